@@ -1,0 +1,28 @@
+# Build conventions shared by every subsystem.
+
+add_library(spindlo_warnings INTERFACE)
+target_compile_options(spindlo_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(SPINDLO_WERROR)
+  target_compile_options(spindlo_warnings INTERFACE -Werror)
+endif()
+if(SPINDLO_SANITIZE)
+  target_compile_options(spindlo_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(spindlo_warnings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# spindlo_subsystem(NAME [DEPS ...]): a static library spindlo_NAME from the sources of the
+# calling folder. Includes are written from the project root ("cd/cd_control.h").
+function(spindlo_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(sources)
+    add_library(spindlo_${name} STATIC ${sources} ${headers})
+    target_include_directories(spindlo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(spindlo_${name} PUBLIC ${ARG_DEPS} PRIVATE spindlo_warnings)
+  else()
+    add_library(spindlo_${name} INTERFACE ${headers})
+    target_include_directories(spindlo_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(spindlo_${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
