@@ -137,4 +137,6 @@ private:
     bool ErrorShown = false;
     int32_t LastPick = 0;
     int32_t PrevPick = 0;
+    // Whether the running play's end may advance the order (not after a resume fallback).
+    bool noticeWanted_ = true;
 };

@@ -1,0 +1,154 @@
+// The sequencing half of CDControl: the play order, its cursor and the operations that walk it.
+
+#include "cd/cd_control.h"
+
+#include "core/player_state.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::milliseconds kBackWindow{3000};
+
+} // namespace
+
+void CDControl::Play() {
+    if (!DeviceOpen) {
+        OpenCD();
+    }
+    PlayFromOrder(0);
+}
+
+void CDControl::PlayFromOrder(int advance) {
+    if (advance == 1 && !state_.RandPlay) {
+        ++OrderPos;
+    }
+    if (OrderPos >= OrderCount && !state_.RandPlay) {
+        OrderPos = state_.ContPlay ? 0 : OrderCount - 1;
+    }
+    if (advance == 1 && state_.RandPlay) {
+        OrderPos = PickRandom(OrderCount);
+    }
+    // The panel's scan steps the cursor without bounds; never index outside the order.
+    OrderPos = std::clamp(OrderPos, 0, OrderCount - 1);
+
+    const int32_t track = Order[static_cast<std::size_t>(OrderPos)];
+    const int32_t end = track + 1 > NumTracks ? 0 : track + 1;
+    if (PlayOn) {
+        // A refused play starts nothing and sends no notice: sequencing waits for the user.
+        if (state_.IntroPlay) {
+            PlayRange(static_cast<uint8_t>(track), static_cast<uint8_t>(track), 0, 0,
+                      static_cast<uint8_t>(state_.IntroLength));
+        } else {
+            PlayRange(static_cast<uint8_t>(track), static_cast<uint8_t>(end), 0, 0, 0);
+        }
+    } else {
+        // The last entry has been heard; the drive stopped by itself at its end.
+        state_.PlayEnded = 1;
+        PlayOn = 1;
+        OrderPos = 0;
+    }
+
+    if (state_.ContPlay) {
+        PlayOn = 1;
+    } else if (!state_.PlayEnded && OrderPos == OrderCount - 1) {
+        PlayOn = 0;
+    }
+    CurrentTrack = static_cast<uint8_t>(Order[static_cast<std::size_t>(OrderPos)]);
+}
+
+void CDControl::EvMciNotify(PlayNotice notice, uint32_t deviceId) {
+    // Only a range heard to its end moves the order on: a stopped or replaced play gives no
+    // such notice, so a command that interrupts a play never causes a double advance.
+    if (notice != PlayNotice::Successful || deviceId != state_.DeviceId || !noticeWanted_) {
+        return;
+    }
+    PlayFromOrder(1);
+}
+
+int32_t CDControl::PickRandom(int32_t n) {
+    int32_t pick = 0;
+    if (n > 0) {
+        do {
+            pick = static_cast<int32_t>(random_() % static_cast<uint32_t>(n));
+        } while (n > 2 && (pick == LastPick || pick == PrevPick));
+    }
+    PrevPick = LastPick;
+    LastPick = pick;
+    return pick;
+}
+
+void CDControl::NextTrack() {
+    if (!DeviceOpen) {
+        OpenCD();
+    }
+    if (!Playing) {
+        return;
+    }
+    // Next follows the order and wraps, whatever the play modes.
+    OrderPos = OrderPos < OrderCount - 1 ? OrderPos + 1 : 0;
+    CurrentTrack = static_cast<uint8_t>(Order[static_cast<std::size_t>(OrderPos)]);
+    PlayFromOrder(0);
+}
+
+void CDControl::PreviousTrack() {
+    ++BackPresses;
+    // The window runs from the first press, not the last.
+    if (BackTimerIdle) {
+        time_.startTimer(*this, BackTimerId, kBackWindow);
+        BackTimerIdle = 0;
+    }
+    if (!DeviceOpen) {
+        OpenCD();
+    }
+    if (!Playing) {
+        return;
+    }
+    if (BackPresses > 1) {
+        OrderPos = OrderPos > 0 ? OrderPos - 1 : OrderCount - 1;
+    }
+    PlayFromOrder(0);
+}
+
+void CDControl::EvTimer(int id) {
+    if (id != BackTimerId) {
+        return;
+    }
+    BackPresses = 0;
+    time_.killTimer(*this, BackTimerId);
+    BackTimerIdle = 1;
+}
+
+void CDControl::PlayTrack(int32_t track) {
+    SeekOrderTo(track);
+    // The whole track, also in introduction play. A track the disc lacks is refused by the
+    // drive; nothing plays and nothing is reported.
+    const int32_t end = track < NumTracks ? track + 1 : 0;
+    PlayRange(static_cast<uint8_t>(track), static_cast<uint8_t>(end), 0, 0, 0);
+    CurrentTrack = static_cast<uint8_t>(GetCurrentTrack());
+}
+
+void CDControl::SeekOrderTo(int32_t track) {
+    const auto first = Order.begin();
+    const auto last = Order.end();
+    if (const auto same = std::find(first, last, track); same != last) {
+        OrderPos = static_cast<int32_t>(same - first);
+        return;
+    }
+    // Just before the first larger track, so that the order goes on from there.
+    if (const auto larger = std::find_if(first, last, [track](int32_t t) { return t > track; });
+        larger != last) {
+        OrderPos = std::max(static_cast<int32_t>(larger - first) - 1, 0);
+        return;
+    }
+    OrderPos = static_cast<int32_t>(std::max_element(first, last) - first);
+}
+
+void CDControl::SetOrderEnd(int which) {
+    if (which == 0) {
+        OrderPos = 0;
+    } else if (which == 1) {
+        OrderPos = OrderCount - 1;
+    }
+}
