@@ -53,3 +53,29 @@ inline constexpr int Tracks = 3008;
 inline constexpr int WhatsThis = 3009;
 inline constexpr int MainMenu = 3010;
 } // namespace RemoteItem
+
+// Items of the command menu; the panel's dispatcher runs them like the buttons.
+namespace MenuId {
+inline constexpr int Help = 62704;
+inline constexpr int About = 62705; // handled by the application object
+inline constexpr int Preferences = 62707;
+inline constexpr int RandomOrder = 62708;
+inline constexpr int ContinuousPlay = 62709;
+inline constexpr int IntroPlay = 62710;
+inline constexpr int Play = 62711;
+inline constexpr int Stop = 62712;
+inline constexpr int Pause = 62713;
+inline constexpr int Eject = 62714;
+inline constexpr int NextTrack = 62715;
+inline constexpr int PreviousTrack = 62716;    // skip back twice
+inline constexpr int BeginningOfTrack = 62717; // skip back once
+inline constexpr int Minimize = 62718;
+inline constexpr int EditPlaylist = 62719;
+inline constexpr int SetupAlarm = 62720;
+inline constexpr int AlarmOn = 62721;
+inline constexpr int Exit = 62722;
+inline constexpr int DisplayTrackTimes = 51682;
+inline constexpr int Switch = 51683;
+inline constexpr int SystemMixer = 51684;
+inline constexpr int Font = 9070;
+} // namespace MenuId
