@@ -1,0 +1,32 @@
+#include "cd/virtual_drive.h"
+
+#include <array>
+
+DiscToc VirtualDrive::DemoDisc() {
+    struct Length {
+        int minutes, seconds, frames;
+    };
+    // Lengths as a pressed disc has them: odd frames, and one track of exactly 4:10.
+    constexpr std::array<Length, 12> lengths = {{
+        {3, 42, 17},
+        {4, 10, 0},
+        {1, 36, 50},
+        {5, 21, 33},
+        {2, 58, 5},
+        {6, 47, 60},
+        {3, 15, 12},
+        {4, 33, 70},
+        {2, 4, 44},
+        {5, 2, 8},
+        {3, 49, 29},
+        {4, 26, 61},
+    }};
+    DiscToc toc;
+    int lba = 0;
+    for (const Length& length : lengths) {
+        toc.tracks.push_back(DiscTrack{lba, true});
+        lba += (length.minutes * 60 + length.seconds) * kFramesPerSecond + length.frames;
+    }
+    toc.leadOutLba = lba;
+    return toc;
+}
