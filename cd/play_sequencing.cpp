@@ -21,6 +21,12 @@ void CDControl::Play() {
 }
 
 void CDControl::PlayFromOrder(int advance) {
+    // Only the step after a notice may end the order. A command (Play, Next, Previous) always
+    // plays the entry at the cursor; otherwise, while the last entry of a non-continuous order
+    // plays, every command would end the order instead and leave that entry playing on.
+    if (advance == 0) {
+        PlayOn = 1;
+    }
     if (advance == 1 && !state_.RandPlay) {
         ++OrderPos;
     }
