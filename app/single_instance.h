@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One running player per user. The first start takes a lock file in the user's runtime
+// directory and then listens on a local socket beside it; a later start finds the lock taken
+// and asks the holder, over that socket, to come forward. Only the lock's holder ever
+// listens, so starts at the same moment still end with one player. The runtime directory is
+// the user's own (mode 0700) and the socket is restricted to the user as well.
+class SingleInstance final : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        First,   // this process holds the instance and listens
+        Other,   // a running instance was asked to come forward; end this process
+        Unusable // the runtime directory cannot hold the lock: run without the guard
+    };
+
+    // `directory`: where the lock and the socket live (the user's runtime directory when
+    // empty).
+    explicit SingleInstance(QString directory = {});
+    ~SingleInstance() override;
+
+    // Claims the instance and listens, or asks the running one to come forward. While the
+    // lock is held by a process that is still starting (not listening yet), retries for up to
+    // `patience`; after that it gives up with Other and `unanswered()` set. Needs the
+    // application object; called before the event loop runs.
+    Role claim(std::chrono::milliseconds patience = std::chrono::seconds(5));
+
+    // True when claim() gave up on a holder that never answered.
+    bool unanswered() const { return unanswered_; }
+    QString socketPath() const { return directory_ + QStringLiteral("/spindlo.socket"); }
+
+signals:
+    // A later start asked this instance to come forward. Emitted from the event loop.
+    void activationRequested();
+
+private:
+    bool listen();
+    bool askRunningInstance();
+    void readRequest(QLocalSocket* socket);
+
+    QString directory_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+    bool unanswered_ = false;
+};

@@ -1,0 +1,58 @@
+#include "app/wakora_app.h"
+
+#include "app/about_dialog.h"
+#include "app/sdi_dec_frame.h"
+#include "cd/cd_control.h"
+#include "core/command_ids.h"
+
+#include <QApplication>
+
+TWakoraApp::TWakoraApp(const PlayerPorts& ports)
+    : Ports(ports), CDDevice(std::make_unique<CDControl>(ports.drive, State_, ports.time,
+                                                         ports.prompter, ports.records)) {
+    // The close query of the frame runs even when the event loop is ended some other way.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (Frame_)
+                Frame_->CanClose();
+        });
+}
+
+TWakoraApp::~TWakoraApp() = default;
+
+void TWakoraApp::InitMainWindow(ShowCommand show) {
+    show = NormaliseShowCommand(show);
+
+    PanelServices services{State_, *CDDevice, Ports.time, Ports.prompter, Ports.store, {}};
+    if (Ports.saveSettings)
+        services.saveSettings = [this] { Ports.saveSettings(State_); };
+    Frame_ = std::make_unique<TSDIDecFrame>(services);
+    connect(Frame_.get(), &TSDIDecFrame::CommandUnhandled, this, &TWakoraApp::Command);
+
+    switch (show) {
+    case ShowCommand::Hidden:
+        break;
+    case ShowCommand::MinimizedNoActivate:
+        Frame_->setAttribute(Qt::WA_ShowWithoutActivating);
+        Frame_->showMinimized();
+        break;
+    default:
+        Frame_->show();
+        break;
+    }
+}
+
+int TWakoraApp::Run(ShowCommand show) {
+    InitMainWindow(show);
+    return QApplication::exec();
+}
+
+void TWakoraApp::Command(int id) {
+    if (id == MenuId::About)
+        CmAbout();
+}
+
+void TWakoraApp::CmAbout() {
+    AboutDialog about(Frame_.get());
+    about.exec();
+}

@@ -1,0 +1,49 @@
+// Entry points of the panel's parts that are not built yet. Each is called from the panel's
+// construction, set-up or event glue; each does nothing. A part that is built defines its
+// functions in its own file in panel/ and removes them from here.
+
+#include "panel/wakora_dlg_client.h"
+
+// Commands (panel_commands.cpp).
+bool TWakoraDlgClient::DispatchCommand(int) {
+    return false;
+}
+
+// Timer cycle (timer_cycle.cpp).
+void TWakoraDlgClient::EvTimer(int) {}
+void TWakoraDlgClient::EvSeekStart() {}
+
+// Display (display_renderer.cpp).
+void TWakoraDlgClient::PaintDisplay() {}
+void TWakoraDlgClient::DrawVolumeBar() {}
+
+// Pointer on the display (display_pointer.cpp).
+void TWakoraDlgClient::EvLButtonDown(QPoint) {}
+void TWakoraDlgClient::EvMouseMove(QPoint) {}
+void TWakoraDlgClient::EvLButtonUp(QPoint) {}
+
+// Volume through the mixer (volume_mixer.cpp).
+void TWakoraDlgClient::OpenMixer() {}
+
+// Command menu and hints (command_menu.cpp, fly_by_hints.cpp).
+void TWakoraDlgClient::LoadCommandMenu() {}
+void TWakoraDlgClient::ShowCommandMenu(QPoint) {}
+void TWakoraDlgClient::EvRButtonDown(QPoint) {}
+void TWakoraDlgClient::CreateHints() {}
+void TWakoraDlgClient::RegisterHints() {}
+void TWakoraDlgClient::DestroyHints() {}
+void TWakoraDlgClient::ActivateHints() {}
+
+// Disc records (disc_title.cpp).
+void TWakoraDlgClient::EvTitlesChanged() {}
+
+// Alarm (alarm_link.cpp).
+void TWakoraDlgClient::DisarmAlarm() {}
+
+// Display font file (display_font_link.cpp).
+bool TWakoraDlgClient::ReadDisplayFont() {
+    return false;
+}
+
+// Help (help_link.cpp).
+void TWakoraDlgClient::QuitHelp() {}

@@ -1,0 +1,222 @@
+#pragma once
+
+#include "buttons/draw_button.h"
+#include "core/time_service.h"
+#include "panel/panel_services.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QLabel;
+class CDControl;
+class KeyValueStore;
+class Prompter;
+
+// The panel's timers, by id (started and killed through the TimeService).
+namespace PanelTimer {
+inline constexpr int Digit = 1;  // 2500 ms: wait for the second digit of a track number
+inline constexpr int Poll = 3;   // 1000 ms: follow the loaded disc
+inline constexpr int Disc = 4;   // 1000 ms: wait for an audio disc
+inline constexpr int Seek = 6;   // 125 ms: move while a seek button is held
+inline constexpr int Iconic = 7; // 1000 ms: wait for the minimised window to be restored
+inline constexpr int Alarm = 12; // 1000 ms: wait for the alarm time
+} // namespace PanelTimer
+
+// Where the frame goes so that a panel of `panel` size is centred on a screen of `screen`
+// size; negative when the screen is the smaller (divisions truncate toward zero).
+QPoint CentredOrigin(QSize screen, QSize panel);
+
+// The player panel: the whole visible program, the only client of the main frame.
+//
+// This file holds its state, construction, set-up, layout, close query and its glue to Qt's
+// events. The panel's other parts are member functions defined in files of their own in
+// panel/ (commands, timer cycle, display, pointer, volume, command menu and hints); they read
+// and write the fields below directly. Until a part exists its entry points are empty, in
+// panel_seams.cpp.
+//
+// Drawing: the panel keeps a back buffer the size of its client area. The display's
+// operations draw into BackBuffer and call update() on the rectangles they changed; the paint
+// handler only copies the buffer to the screen. Invalidate() asks for the display's whole
+// paint (PaintDisplay) before the next copy, as a window-system repaint did.
+//
+// Rectangles are QRects: left() and top() are the first pixels inside, x() + width() and
+// y() + height() the first outside, and contains() agrees. A null QRect means "none yet".
+//
+// GUI thread only.
+class TWakoraDlgClient final : public QWidget, private TimerTarget {
+    Q_OBJECT
+public:
+    // Builds the children and the state; nothing is sized or started until SetupWindow().
+    TWakoraDlgClient(const PanelServices& services, QWidget* parent = nullptr);
+    ~TWakoraDlgClient() override;
+
+    // Sizes the panel to 13 × 9 button faces, shrinks the main window to it and centres it,
+    // lays out the children, starts the disc wait. Runs once, after the panel has its parent.
+    void SetupWindow();
+    // Places the 23 children for a button face of w × h.
+    void LayoutControls(int w, int h);
+    // Fills ProgramDir and HelpFile of the player state.
+    void SetProgramPaths();
+    // Keeps the main window above others while AlwaysOnTop is set.
+    void SetTopmost();
+    // Switches the fly-by hints on or off after FlyByHints.
+    void ActivateHints();
+    // The close query, asked by the frame before the program ends; always agrees.
+    bool CanClose();
+
+    // The private messages that reach the panel (PrivateMessage::*); direct calls.
+    void PrivateMessage(int message);
+    // Runs a command from a button, a menu or the frame. Commands that are not the panel's
+    // travel on to the frame (CommandUnhandled).
+    void Command(int id);
+
+    // Asks for the display's whole paint before the next copy of `area` to the screen.
+    void Invalidate(const QRect& area);
+    void Invalidate() { Invalidate(rect()); }
+
+    TPanelButtons& Buttons() { return Buttons_; }
+    QLabel* TitleLine() const { return TitleStatic; }
+
+signals:
+    // Requests to the frame.
+    void TracksPopupRequested();
+    void VolumeControlRequested();
+    void CommandUnhandled(int id);
+    // The first time the panel reached the screen.
+    void FirstPainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void timerFired(int id) override;
+
+    // ---- Entry points of the other parts (see panel_seams.cpp for those not built yet).
+    // Commands: true when the id is one of the panel's.
+    bool DispatchCommand(int id);
+    // Timer cycle.
+    void EvTimer(int id);
+    void EvSeekStart();
+    // Display: the whole paint into the back buffer; the volume bar.
+    void PaintDisplay();
+    void DrawVolumeBar();
+    // Pointer on the display (client coordinates).
+    void EvLButtonDown(QPoint point);
+    void EvMouseMove(QPoint point);
+    void EvLButtonUp(QPoint point);
+    // Volume through the mixer.
+    void OpenMixer();
+    // Command menu and hints.
+    void LoadCommandMenu();
+    void ShowCommandMenu(QPoint globalPoint);
+    void EvRButtonDown(QPoint point);
+    void CreateHints();
+    void RegisterHints();
+    void DestroyHints();
+    // Disc records: title, artist and titles file again after the play list editor.
+    void EvTitlesChanged();
+    // Alarm: the armed alarm was switched off.
+    void DisarmAlarm();
+    // Display font file; false when there is none to use.
+    bool ReadDisplayFont();
+    // Help: tells the help viewer that this window is done with it.
+    void QuitHelp();
+
+public:
+    // ---- Shared with the rest of the program (owned by the application).
+    TPlayerState& State;
+    CDControl& CDDevice;
+    TimeService& Time;
+    Prompter& Prompts;
+    KeyValueStore& Store;
+    std::function<void()> SaveSettings;
+
+    // ---- The panel's fields.
+    QColor DisplayColor;
+    QFont DisplayFont;
+    int32_t SecondDigitPending = 0;
+    int UnitX = 0;
+    int UnitY = 0;
+    int DigitWidth = 0;
+    int DigitHeight = 0;
+    int IndicatorHeight = 0;
+    int IndicatorWidth = 0;
+    QRect VolumeRect; // none until the volume bar is first drawn
+    int32_t HasVolumeControl = 0;
+    int VolumeSteps = 0;
+    int VolumeLevel = 0;
+    uint8_t VolumeWritePending = 0;
+    QRect DisplayRect;
+    std::array<QImage, 10> DigitBitmaps; // digit d is DigitBitmaps[d]
+    std::array<int, 10> DisplayDigits{};
+    // Stands for the display's device contexts: every display drawing goes here first.
+    QImage BackBuffer;
+    QPen GrayPen;
+    QPen GreenPen;
+    QPen BluePen;
+    QRect ProgressRect;
+    QRect ContinuousRect;
+    QRect IntroRect;
+    QRect RandomRect;
+    QRect DisplayToggleRect;
+    QPoint RightClickPoint;
+    uint8_t TrackLengthStale = 0;
+    uint8_t ScrollRestart = 0;
+    uint8_t HelpUsed = 0;
+    uint8_t ContinuousDirty = 0;
+    uint8_t RandomDirty = 0;
+    uint8_t IntroDirty = 0;
+    uint8_t TitleDirty = 0;
+    uint8_t FirstDisc = 0;
+    uint8_t NoDiscShown = 0;
+    uint8_t TitleScrolling = 0;
+    uint8_t DigitBlink = 0;
+    uint8_t DraggingProgress = 0;
+    uint8_t DraggingVolume = 0;
+    int32_t SeekTrack = 0;
+    int32_t SeekSeconds = 0;
+    float DragFraction = 0;
+    uint8_t SeekIdle = 0;
+    int32_t SeekTrackLength = 0;
+    uint8_t SeekLengthStale = 0;
+    uint8_t DeviceBusyPending = 0;
+    // Per track (start minute, start second), then the disc's length; empty means none.
+    std::vector<int8_t> TrackTable;
+    uint8_t FullRedraw = 0;
+    std::array<int, 10> ShownDigits{}; // 50: nothing shown in that slot
+    std::string TitleText;
+    QRect ClientArea;
+    std::string MusicBoxIniName;
+    std::string CdPlayerIniName;
+    int TitleWidth = 0;
+    uint32_t MixerId = 0;
+    QLabel* TitleStatic = nullptr; // control 125: title and artist of the disc
+
+    // State of the timer cycle and the display that lives as long as the panel.
+    uint8_t PollRunning = 0;
+    uint8_t DiscChanged = 0;
+    uint8_t TitleScrollOn = 0;
+    QSize TitleExtent;
+    int32_t DigitAccumulator = 0;
+    int32_t SwitchCounter = 0;
+    int32_t LastTitleTrack = 0;
+
+private:
+    TPanelButtons Buttons_;
+    bool PaintPending = true;
+    bool Painted = false;
+};
