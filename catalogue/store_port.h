@@ -19,7 +19,10 @@ enum class StoreValueType : uint32_t {
 enum class KeyDisposition { CreatedNew, OpenedExisting };
 
 // An opened key. Everything written through it is one transaction, committed when the key is
-// closed (by close() or by destruction): a crash never leaves half a record.
+// closed (by close() or by destruction): a crash never leaves half a record. Keys open at the
+// same time (a parent being enumerated while its children are read and written) share one
+// transaction, committed when the last of them closes; so open keys within one handler and
+// close them before it returns.
 class StoreKey {
 public:
     virtual ~StoreKey() = default;

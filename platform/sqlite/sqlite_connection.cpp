@@ -1,0 +1,163 @@
+#include "platform/sqlite/sqlite_connection.h"
+
+#include "platform/sqlite/store_file.h"
+
+namespace {
+
+// Key and value names use SQLite's NOCASE collation: ASCII letters compare without regard to
+// case, and the stored name keeps the case of whoever wrote it first. Subkeys are enumerated
+// in the order of the (parent, name) index.
+const std::string kSchema = "BEGIN;"
+                            "PRAGMA application_id = " +
+                            std::to_string(kStoreApplicationId) +
+                            ";"
+                            "PRAGMA user_version = 1;"
+                            "CREATE TABLE store_key("
+                            "  id INTEGER PRIMARY KEY,"
+                            "  parent INTEGER NOT NULL,"
+                            "  name TEXT NOT NULL COLLATE NOCASE,"
+                            "  UNIQUE(parent, name));"
+                            "CREATE TABLE store_value("
+                            "  key INTEGER NOT NULL,"
+                            "  name TEXT NOT NULL COLLATE NOCASE,"
+                            "  type INTEGER NOT NULL,"
+                            "  data BLOB NOT NULL,"
+                            "  PRIMARY KEY(key, name)) WITHOUT ROWID;"
+                            "COMMIT;";
+
+// Indexed by SqliteConnection::Sql. The root key is id 0 and has no row of its own.
+constexpr const char* kStatements[] = {
+    "SELECT id FROM store_key WHERE parent = ?1 AND name = ?2",
+    "INSERT INTO store_key(parent, name) VALUES(?1, ?2)",
+    "SELECT length(data) FROM store_value WHERE key = ?1 AND name = ?2",
+    "SELECT data FROM store_value WHERE key = ?1 AND name = ?2",
+    "INSERT INTO store_value(key, name, type, data) VALUES(?1, ?2, ?3, ?4)"
+    " ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data",
+    "SELECT name FROM store_key WHERE parent = ?1 ORDER BY name LIMIT 1",
+    "SELECT name FROM store_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1",
+    "SELECT name FROM store_key WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2",
+};
+static_assert(std::size(kStatements) == std::size_t(SqliteConnection::Sql::Count));
+
+// The first column of the first row of a one-off statement.
+template <typename T> std::optional<T> FirstValue(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    std::optional<T> result;
+    {
+        SqliteQuery query(statement);
+        if (query.row()) {
+            if constexpr (std::is_same_v<T, std::string>)
+                result = std::string(query.text(0));
+            else
+                result = query.integer(0);
+        }
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+} // namespace
+
+std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path) {
+    if (path != ":memory:" && PrepareStoreFile(path) == StoreFileState::Unusable)
+        return nullptr;
+    sqlite3* db = nullptr;
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::shared_ptr<SqliteConnection> connection(new SqliteConnection(db));
+    if (opened != SQLITE_OK)
+        return nullptr;
+    // A file that is turned down must keep its bytes: no checkpoint into it when closing.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Another process (a second instance on its way out) holds the write lock for one
+    // handler's keys at most: wait for it, but not long, as this is the GUI thread.
+    sqlite3_busy_timeout(db, 2000);
+    if (!connection->checkOrCreateSchema())
+        return nullptr;
+    if (FirstValue<std::string>(db, "PRAGMA integrity_check") != "ok")
+        return nullptr;
+    // WAL where the file system allows it; a store in the rollback journal is as safe.
+    FirstValue<std::string>(db, "PRAGMA journal_mode = WAL");
+    // In WAL mode NORMAL never corrupts and never splits a transaction; after a power loss
+    // (not a crash of the program) the last commits may be missing.
+    connection->run("PRAGMA synchronous = NORMAL");
+    if (!connection->prepare())
+        return nullptr;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return connection;
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (sqlite3_stmt* statement : statements_)
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+}
+
+bool SqliteConnection::checkOrCreateSchema() {
+    const auto id = FirstValue<int64_t>(db_, "PRAGMA application_id");
+    if (id == int64_t(kStoreApplicationId))
+        return true;
+    // Id 0 is a new database, unless it already holds tables of another program.
+    if (id != 0 || FirstValue<int64_t>(db_, "SELECT count(*) FROM sqlite_schema") != 0)
+        return false;
+    // Made in the rollback journal, before WAL, so the header in the main file carries the
+    // application id from the first moment on.
+    if (run(kSchema.c_str()))
+        return true;
+    run("ROLLBACK");
+    return false;
+}
+
+bool SqliteConnection::prepare() {
+    for (std::size_t i = 0; i < statements_.size(); ++i)
+        if (sqlite3_prepare_v3(db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i],
+                               nullptr) != SQLITE_OK)
+            return false;
+    return true;
+}
+
+bool SqliteConnection::enter() {
+    if (users_ == 0) {
+        if (!run("BEGIN IMMEDIATE"))
+            return false;
+        abandoned_ = false;
+    }
+    ++users_;
+    return true;
+}
+
+void SqliteConnection::leave() {
+    if (users_ == 0 || --users_ > 0)
+        return;
+    if (!sqlite3_get_autocommit(db_) && (abandoned_ || !run("COMMIT")))
+        run("ROLLBACK");
+    abandoned_ = false;
+}
+
+bool SqliteConnection::run(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SqliteConnection::noteFailure() {
+    if (users_ > 0 && sqlite3_get_autocommit(db_))
+        abandoned_ = true;
+}
+
+std::optional<int64_t> SqliteConnection::findKey(int64_t parent, std::string_view name) {
+    SqliteQuery query = this->query(Sql::FindKey);
+    query.bind(parent).bind(name);
+    if (query.row())
+        return query.integer(0);
+    return std::nullopt;
+}
+
+std::optional<int64_t> SqliteConnection::insertKey(int64_t parent, std::string_view name) {
+    SqliteQuery query = this->query(Sql::InsertKey);
+    query.bind(parent).bind(name);
+    if (query.done())
+        return sqlite3_last_insert_rowid(db_);
+    noteFailure();
+    return std::nullopt;
+}

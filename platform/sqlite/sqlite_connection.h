@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/sqlite/sqlite_query.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The one SQLite connection of a store, shared by the store and every key opened from it, so
+// a key may outlive the store object. GUI thread only.
+//
+// Transactions: the first key opened begins a transaction (BEGIN IMMEDIATE) and every key
+// opened while it runs joins it; it is committed when the last open key closes. A key's
+// writes are therefore always committed together (possibly with those of keys open beside
+// it) and never in part, and keys open at the same time cannot wait on each other: there is
+// only one connection and one transaction. If SQLite abandons the transaction after an error,
+// the open keys' writes fail from then on, until all are closed, rather than being committed
+// without the writes that came before.
+class SqliteConnection {
+public:
+    enum class Sql {
+        FindKey,
+        InsertKey,
+        ValueSize,
+        ReadValue,
+        WriteValue,
+        FirstSubkey,
+        NextSubkey,
+        SubkeyAt,
+        Count
+    };
+
+    // Null when the file is not a usable store (it cannot be opened, is not a store, or fails
+    // the integrity check); ":memory:" gives a store that lives as long as the connection.
+    static std::shared_ptr<SqliteConnection> open(const std::string& path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    SqliteQuery query(Sql which) { return SqliteQuery(statements_[std::size_t(which)]); }
+
+    // Takes part in the shared transaction, beginning it when no key is open; false on failure.
+    bool enter();
+    // Leaves it; the last one out commits.
+    void leave();
+    // Commands without parameters, for savepoints.
+    bool run(const char* sql);
+    // To be called after a failed write: notices when SQLite has rolled back the transaction.
+    void noteFailure();
+    bool writable() const { return !abandoned_; }
+
+    std::optional<int64_t> findKey(int64_t parent, std::string_view name);
+    std::optional<int64_t> insertKey(int64_t parent, std::string_view name);
+
+private:
+    explicit SqliteConnection(sqlite3* db) : db_(db) {}
+    bool checkOrCreateSchema();
+    bool prepare();
+
+    sqlite3* db_;
+    std::array<sqlite3_stmt*, std::size_t(Sql::Count)> statements_{};
+    int users_ = 0;
+    bool abandoned_ = false;
+};

@@ -1,0 +1,84 @@
+#include "platform/sqlite/sqlite_store.h"
+
+#include "platform/sqlite/sqlite_connection.h"
+#include "platform/sqlite/sqlite_key.h"
+#include "platform/sqlite/store_file.h"
+
+#include <ranges>
+
+namespace {
+
+auto PathNames(std::string_view path) {
+    return path | std::views::split('\\') | std::views::transform([](auto part) {
+               return std::string_view(part.begin(), part.end());
+           }) |
+           std::views::filter([](std::string_view name) { return !name.empty(); });
+}
+
+} // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string* movedAsideTo) {
+    auto connection = SqliteConnection::open(path);
+    if (!connection) {
+        const auto aside = MoveStoreAside(path);
+        if (!aside)
+            return nullptr;
+        if (movedAsideTo)
+            *movedAsideTo = *aside;
+        connection = SqliteConnection::open(path);
+        if (!connection)
+            return nullptr;
+    }
+    return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(connection)));
+}
+
+SqliteStore::SqliteStore(std::shared_ptr<SqliteConnection> connection)
+    : connection_(std::move(connection)) {}
+
+SqliteStore::~SqliteStore() = default;
+
+std::unique_ptr<StoreKey> SqliteStore::createKey(std::string_view path,
+                                                 KeyDisposition* disposition) {
+    if (!connection_->enter())
+        return nullptr;
+    // A savepoint, so a failure half way leaves no parents behind in the shared transaction.
+    if (!connection_->writable() || !connection_->run("SAVEPOINT create_key")) {
+        connection_->leave();
+        return nullptr;
+    }
+    int64_t id = 0;
+    bool created = false;
+    for (const std::string_view name : PathNames(path)) {
+        auto child = connection_->findKey(id, name);
+        if (!child) {
+            child = connection_->insertKey(id, name);
+            created = true;
+        }
+        if (!child) {
+            connection_->run("ROLLBACK TO create_key");
+            connection_->run("RELEASE create_key");
+            connection_->leave();
+            return nullptr;
+        }
+        id = *child;
+    }
+    connection_->run("RELEASE create_key");
+    if (disposition)
+        *disposition = created ? KeyDisposition::CreatedNew : KeyDisposition::OpenedExisting;
+    return std::make_unique<SqliteKey>(connection_, id);
+}
+
+std::unique_ptr<StoreKey> SqliteStore::openKey(std::string_view path) {
+    if (!connection_->enter())
+        return nullptr;
+    int64_t id = 0;
+    for (const std::string_view name : PathNames(path)) {
+        const auto child = connection_->findKey(id, name);
+        if (!child) {
+            connection_->leave();
+            return nullptr;
+        }
+        id = *child;
+    }
+    return std::make_unique<SqliteKey>(connection_, id);
+}

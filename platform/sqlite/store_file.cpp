@@ -1,0 +1,83 @@
+#include "platform/sqlite/store_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Never replaces an existing target; falls back to a checked rename where the file system
+// does not support the no-replace flag.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return !Exists(to) && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool NameIsFree(const std::string& base) {
+    if (Exists(base))
+        return false;
+    for (const char* suffix : kCompanions)
+        if (Exists(base + suffix))
+            return false;
+    return true;
+}
+
+} // namespace
+
+StoreFileState PrepareStoreFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return StoreFileState::Unusable;
+    fchmod(fd, 0600);
+    unsigned char header[100];
+    const ssize_t got = pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    if (got == 0)
+        return StoreFileState::Empty;
+    if (got != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, "SQLite format 3", 16) != 0)
+        return StoreFileState::Unusable;
+    // The application id sits big-endian at byte 68 of the header.
+    const uint32_t id = uint32_t(header[68]) << 24 | uint32_t(header[69]) << 16 |
+                        uint32_t(header[70]) << 8 | uint32_t(header[71]);
+    return id == kStoreApplicationId ? StoreFileState::LooksValid : StoreFileState::Unusable;
+}
+
+std::optional<std::string> MoveStoreAside(const std::string& path) {
+    if (!Exists(path))
+        return std::nullopt;
+    const std::string stem = path + ".broken-" + Timestamp();
+    std::string aside = stem;
+    for (int n = 2; !NameIsFree(aside); ++n)
+        aside = stem + '-' + std::to_string(n);
+    if (!RenameNoReplace(path, aside))
+        return std::nullopt;
+    // A stale log left beside a fresh store would be replayed into it, so it goes too.
+    for (const char* suffix : kCompanions)
+        if (Exists(path + suffix))
+            RenameNoReplace(path + suffix, aside + suffix);
+    return aside;
+}
