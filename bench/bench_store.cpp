@@ -1,0 +1,105 @@
+// The store with a catalogue of 100,000 disc records: opening it (with its integrity check)
+// and one walk over the records' names, and beside it, on fewer records, the walk that seeks
+// every index from the start, as a store without continuation would.
+#include "platform/sqlite/sqlite_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+constexpr const char* kParent = "Software\\Varnick\\Spindlo";
+constexpr int kTracks = 12;
+
+void WriteDiscRecord(StoreKey& key, uint32_t identity) {
+    WriteText(key, "title", "Title of disc " + std::to_string(identity));
+    WriteText(key, "artist", "Artist " + std::to_string(identity % 977));
+    std::string playlist;
+    for (int track = 0; track < kTracks; ++track) {
+        WriteText(key, std::to_string(track), "Track " + std::to_string(track + 1));
+        if (track > 0)
+            playlist += ' ';
+        playlist += std::to_string(track);
+    }
+    WriteText(key, "Count", std::to_string(kTracks));
+    WriteText(key, "Playlist", playlist);
+    const uint8_t checked = 1;
+    key.writeValue("Checked", StoreValueType::Binary, &checked, 1);
+}
+
+// A store file of `records` disc records, made once per run.
+const std::string& FilledStore(int records) {
+    struct Filled {
+        QTemporaryDir dir;
+        std::string path;
+    };
+    static std::map<int, Filled> stores;
+    auto [entry, made] = stores.try_emplace(records);
+    Filled& filled = entry->second;
+    if (made) {
+        filled.path = QFile::encodeName(filled.dir.filePath("store.db")).toStdString();
+        auto store = SqliteStore::open(filled.path);
+        std::unique_ptr<StoreKey> batch;
+        for (int i = 0; i < records; ++i) {
+            // Keys opened while the parent is open share its transaction: one commit per 1000.
+            if (i % 1000 == 0)
+                batch = store->createKey(kParent);
+            // Spread over the 32-bit range as disc identities are; an odd factor keeps them
+            // distinct.
+            const uint32_t identity = uint32_t(i) * 2654435761u;
+            auto key = store->createKey(std::string(kParent) + '\\' + std::to_string(identity));
+            WriteDiscRecord(*key, identity);
+        }
+    }
+    return filled.path;
+}
+
+void BM_OpenStore(benchmark::State& state) {
+    const std::string& path = FilledStore(int(state.range(0)));
+    for (auto _ : state) {
+        auto store = SqliteStore::open(path);
+        if (!store)
+            state.SkipWithError("the store did not open");
+        benchmark::DoNotOptimize(store.get());
+    }
+}
+BENCHMARK(BM_OpenStore)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// descending = true asks the indices from the last to the first, so that none continues from
+// the one before: each is the O(index) OFFSET seek.
+void Enumerate(benchmark::State& state, bool descending) {
+    const int records = int(state.range(0));
+    auto store = SqliteStore::open(FilledStore(records));
+    for (auto _ : state) {
+        auto parent = store->openKey(kParent);
+        int seen = 0;
+        if (descending) {
+            for (uint32_t i = uint32_t(records); i-- > 0;)
+                seen += parent->subkeyName(i).has_value();
+        } else {
+            for (uint32_t i = 0; parent->subkeyName(i); ++i)
+                ++seen;
+        }
+        if (seen != records)
+            state.SkipWithError("wrong number of subkeys");
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
+void BM_EnumerateSubkeys(benchmark::State& state) {
+    Enumerate(state, false);
+}
+void BM_EnumerateSubkeysByOffset(benchmark::State& state) {
+    Enumerate(state, true);
+}
+
+BENCHMARK(BM_EnumerateSubkeys)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnumerateSubkeysByOffset)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
