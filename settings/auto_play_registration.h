@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+struct TPlayerState;
+class DiscHandlerRegistry;
+
+// Keeps the desktop's handler for inserted audio discs in step with the "Autoload" setting:
+// this program while it is on, the desktop's own choice once it is turned off. GUI thread
+// only, called from the settings load and save.
+class AutoPlayRegistration {
+public:
+    // `executable` is the running program's full path, as the handler's command names it.
+    AutoPlayRegistration(TPlayerState& state, DiscHandlerRegistry& registry,
+                         std::string executable);
+
+    // Registers this program when Autoload is set, else gives the handler back. Failures are
+    // silent; the answer is always 0, for the caller to store into AutoloadChanged.
+    int RegisterAutoPlay();
+    // Registers again unless the handler's command is this executable alone, compared without
+    // regard to letter case; a missing or unreadable command counts as different.
+    void CheckAutoPlay();
+
+    const std::string& executable() const { return executable_; }
+
+private:
+    TPlayerState& state_;
+    DiscHandlerRegistry& registry_;
+    std::string executable_;
+};
