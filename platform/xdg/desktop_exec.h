@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The Exec key of a desktop entry, at the level of its own quoting (the key file's escaping
+// of backslashes and line breaks comes on top, from the key file writer and reader).
+
+// One argument, quoted so that the desktop passes it on unchanged: in double quotes, with '"',
+// '`', '$' and '\' escaped by a backslash and '%' doubled.
+std::string QuoteExecArgument(std::string_view argument);
+
+// The arguments of an Exec value with the quoting undone, the field codes (%U, %f, …) left out
+// and "%%" read as '%'; empty when the quoting is broken.
+std::vector<std::string> ExecArguments(std::string_view exec);

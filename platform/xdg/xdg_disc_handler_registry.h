@@ -1,0 +1,31 @@
+#pragma once
+
+#include "settings/disc_handler_registry.h"
+
+#include <string>
+#include <string_view>
+
+// The disc-insert handler on a freedesktop desktop: the default application for the content
+// type x-content/audio-cdda, which the desktop starts with the disc's cdda: URI. Making this
+// program the handler installs a desktop entry of its own in $XDG_DATA_HOME/applications and
+// makes it the default through GIO (the user's mimeapps.list); giving the handler back
+// removes that entry and every mention of it from the user's mimeapps.list, leaving the
+// associations of other programs as they are. GUI thread only.
+class XdgDiscHandlerRegistry final : public DiscHandlerRegistry {
+public:
+    static constexpr std::string_view kContentType = "x-content/audio-cdda";
+    // The entry's file name, which is also its desktop id. It is not the program's menu
+    // entry, so that giving the handler back can remove it.
+    static constexpr std::string_view kDesktopId = "spindlo-audio-cd.desktop";
+
+    std::vector<std::string> currentHandler() override;
+    // Refuses a path that is not absolute or not UTF-8 (a desktop entry holds only UTF-8),
+    // and one that GIO does not take for a program it can start.
+    bool makeHandler(const std::string& executable) override;
+    bool giveBack() override;
+
+    // Where makeHandler writes the entry.
+    static std::string desktopEntryPath();
+    // The user's list of default applications that makeHandler and giveBack change.
+    static std::string mimeAppsListPath();
+};
