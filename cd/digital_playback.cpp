@@ -1,0 +1,329 @@
+#include "cd/digital_playback.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <algorithm>
+
+namespace {
+
+// Eight sectors (about 0.1 s) per read; fourteen of them make the ring.
+constexpr int kChunkSectors = 8;
+constexpr size_t kRingChunks = 14;
+// How often the writer measures the heard position while it waits for data or the tail.
+constexpr std::chrono::milliseconds kTick{20};
+
+} // namespace
+
+DigitalPlayback::DigitalPlayback(AudioSink& sink, std::function<void(PlayNotice)> onEnd)
+    : sink_(sink), onEnd_(std::move(onEnd)), context_(std::make_unique<QObject>()) {
+    reader_ = std::thread([this] { readerLoop(); });
+    writer_ = std::thread([this] { writerLoop(); });
+}
+
+DigitalPlayback::~DigitalPlayback() {
+    {
+        std::lock_guard lock(m_);
+        quit_ = true;
+        stop_.request_stop();
+    }
+    readerCv_.notify_all();
+    writerCv_.notify_all();
+    sink_.wakeup();
+    reader_.join();
+    writer_.join();
+}
+
+void DigitalPlayback::play(std::shared_ptr<SectorSource> source, int firstLba, int endLba) {
+    {
+        std::lock_guard lock(m_);
+        newFeed();
+        play_ = ++plays_;
+        state_ = State::Playing;
+        source_ = std::move(source);
+        firstLba_ = firstLba;
+        endLba_ = std::max(firstLba, endLba);
+        readLba_ = firstLba;
+        writtenFrame_ = 0;
+        heardFrame_ = 0;
+    }
+    readerCv_.notify_all();
+    writerCv_.notify_all();
+    sink_.wakeup();
+}
+
+void DigitalPlayback::park(int lba) {
+    {
+        std::lock_guard lock(m_);
+        newFeed();
+        play_ = ++plays_;
+        state_ = State::Stopped;
+        source_.reset();
+        firstLba_ = endLba_ = readLba_ = lba;
+        writtenFrame_ = heardFrame_ = 0;
+    }
+    writerCv_.notify_all();
+    sink_.wakeup();
+}
+
+void DigitalPlayback::stop() {
+    {
+        std::lock_guard lock(m_);
+        if (state_ == State::Stopped) {
+            play_ = ++plays_; // an end already on its way is not reported
+            return;
+        }
+        newFeed();
+        play_ = ++plays_;
+        state_ = State::Stopped;
+        source_.reset();
+    }
+    writerCv_.notify_all();
+    sink_.wakeup();
+}
+
+void DigitalPlayback::pause() {
+    {
+        std::lock_guard lock(m_);
+        if (state_ != State::Playing) {
+            return;
+        }
+        state_ = State::Paused;
+    }
+    writerCv_.notify_all();
+    sink_.wakeup();
+}
+
+bool DigitalPlayback::resume() {
+    {
+        std::lock_guard lock(m_);
+        if (state_ != State::Paused) {
+            return false;
+        }
+        state_ = State::Playing;
+    }
+    readerCv_.notify_all();
+    writerCv_.notify_all();
+    return true;
+}
+
+DigitalPlayback::State DigitalPlayback::state() const {
+    std::lock_guard lock(m_);
+    return state_;
+}
+
+int DigitalPlayback::positionLba() const {
+    std::lock_guard lock(m_);
+    const int64_t lba = firstLba_ + heardFrame_ / kFramesPerSector;
+    return static_cast<int>(std::min<int64_t>(lba, endLba_));
+}
+
+int64_t DigitalPlayback::heardFrames() const {
+    std::lock_guard lock(m_);
+    return heardFrame_;
+}
+
+void DigitalPlayback::newFeed() {
+    ++feed_;
+    ring_.clear();
+    // A source that retries a bad sector may give up on it now.
+    stop_.request_stop();
+    stop_ = std::stop_source();
+}
+
+bool DigitalPlayback::readerHasWork() const {
+    return state_ != State::Stopped && readLba_ < endLba_ && ring_.size() < kRingChunks;
+}
+
+void DigitalPlayback::readerLoop() {
+    std::unique_lock lock(m_);
+    for (;;) {
+        readerCv_.wait(lock, [this] { return quit_ || readerHasWork(); });
+        if (quit_) {
+            return;
+        }
+        const uint64_t feed = feed_;
+        const int lba = readLba_;
+        const int count = std::min(kChunkSectors, endLba_ - lba);
+        const std::shared_ptr<SectorSource> source = source_;
+        const std::stop_token stop = stop_.get_token();
+        lock.unlock();
+
+        Chunk chunk;
+        chunk.samples.resize(static_cast<size_t>(count) * kSamplesPerSector);
+        const SectorSource::Result result = source->read(lba, count, chunk.samples.data(), stop);
+
+        lock.lock();
+        if (feed != feed_) {
+            continue; // a new play or a stop came while reading
+        }
+        if (result == SectorSource::Result::Lost) {
+            endPlay(PlayNotice::Failure);
+            continue;
+        }
+        chunk.firstFrame = static_cast<int64_t>(lba - firstLba_) * kFramesPerSector;
+        ring_.push_back(std::move(chunk));
+        readLba_ = lba + count;
+        writerCv_.notify_all();
+    }
+}
+
+void DigitalPlayback::endPlay(PlayNotice notice) {
+    newFeed();
+    state_ = State::Stopped;
+    source_.reset();
+    post(play_, notice);
+    writerCv_.notify_all();
+    sink_.wakeup();
+}
+
+void DigitalPlayback::writerLoop() {
+    std::unique_lock lock(m_);
+    uint64_t sinkFeed = 0; // the feed whose frames the sink holds; 0 when it holds none
+    bool sinkPaused = false;
+    Chunk current; // taken off the ring, so a clear on the GUI thread cannot free it
+    uint64_t currentFeed = 0;
+
+    // Measures the heard position of the feed the sink holds (m_ is released meanwhile).
+    const auto measure = [&] {
+        const uint64_t feed = sinkFeed;
+        lock.unlock();
+        const long delay = sink_.delay();
+        lock.lock();
+        if (feed == feed_ && feed != 0) {
+            heardFrame_ = std::max<int64_t>(0, writtenFrame_ - delay);
+        }
+    };
+
+    while (!quit_) {
+        if (sinkFeed != 0 && sinkFeed != feed_) {
+            // What the sink holds belongs to a play that was stopped or replaced.
+            sinkFeed = 0;
+            sinkPaused = false;
+            lock.unlock();
+            sink_.drop();
+            lock.lock();
+            continue;
+        }
+        if (currentFeed != feed_) {
+            current = Chunk();
+            currentFeed = feed_;
+        }
+
+        if (state_ == State::Paused) {
+            if (sinkFeed == 0 || sinkPaused) {
+                writerCv_.wait(lock);
+                continue;
+            }
+            const uint64_t feed = sinkFeed;
+            lock.unlock();
+            const bool held = sink_.pause(true);
+            long delay = 0;
+            if (!held) {
+                delay = sink_.delay();
+                sink_.drop();
+            }
+            lock.lock();
+            if (held) {
+                sinkPaused = true;
+                continue;
+            }
+            sinkFeed = 0;
+            if (feed == feed_ && state_ == State::Paused) {
+                // The device cannot hold the frames: read again from what was heard.
+                heardFrame_ = std::max<int64_t>(0, writtenFrame_ - delay);
+                writtenFrame_ = heardFrame_;
+                newFeed();
+                readLba_ = firstLba_ + static_cast<int>(heardFrame_ / kFramesPerSector);
+                readerCv_.notify_all();
+            }
+            continue;
+        }
+        if (sinkPaused) {
+            sinkPaused = false;
+            lock.unlock();
+            sink_.pause(false);
+            lock.lock();
+            continue;
+        }
+        if (state_ == State::Stopped) {
+            writerCv_.wait(lock);
+            continue;
+        }
+
+        // Playing.
+        const int64_t currentEnd =
+            current.firstFrame + static_cast<int64_t>(current.samples.size() / 2);
+        if (writtenFrame_ >= currentEnd && !ring_.empty()) {
+            current = std::move(ring_.front());
+            ring_.pop_front();
+            readerCv_.notify_all();
+            continue;
+        }
+        if (writtenFrame_ < currentEnd) {
+            const int64_t offset = writtenFrame_ - current.firstFrame;
+            const long frames = static_cast<long>(currentEnd - writtenFrame_);
+            const int16_t* samples = current.samples.data() + offset * 2;
+            const uint64_t feed = feed_;
+            sinkFeed = feed;
+            lock.unlock();
+            const long taken = sink_.write(samples, frames);
+            const long delay = taken >= 0 ? sink_.delay() : 0;
+            lock.lock();
+            if (feed != feed_) {
+                continue;
+            }
+            if (taken < 0) {
+                endPlay(PlayNotice::Failure);
+                continue;
+            }
+            writtenFrame_ += taken;
+            heardFrame_ = std::max<int64_t>(0, writtenFrame_ - delay);
+            continue;
+        }
+        if (readLba_ < endLba_) {
+            // The reader is behind (a slow or retrying disc); the sink plays on meanwhile.
+            writerCv_.wait_for(lock, kTick);
+            measure();
+            continue;
+        }
+
+        // Everything is written: the play ends when the sink has played it out.
+        const uint64_t feed = feed_;
+        sinkFeed = feed;
+        lock.unlock();
+        const bool drained = sink_.drain(kTick);
+        const long delay = drained ? 0 : sink_.delay();
+        lock.lock();
+        if (feed != feed_ || state_ != State::Playing) {
+            continue;
+        }
+        heardFrame_ = std::max<int64_t>(0, writtenFrame_ - delay);
+        if (drained) {
+            sinkFeed = 0;
+            state_ = State::Stopped;
+            source_.reset();
+            post(play_, PlayNotice::Successful);
+        }
+    }
+    lock.unlock();
+    sink_.drop();
+}
+
+void DigitalPlayback::post(uint64_t play, PlayNotice notice) {
+    QMetaObject::invokeMethod(
+        context_.get(), [this, play, notice] { deliver(play, notice); }, Qt::QueuedConnection);
+}
+
+void DigitalPlayback::deliver(uint64_t play, PlayNotice notice) {
+    {
+        std::lock_guard lock(m_);
+        if (play != play_) {
+            return; // stopped or replaced after its end was posted
+        }
+        play_ = ++plays_; // reported once
+    }
+    if (onEnd_) {
+        onEnd_(notice);
+    }
+}
