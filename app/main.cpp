@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<KeyValueStore> store = OpenUserStore(prompter);
     VirtualDrive drive(time, VirtualDrive::DemoDisc());
 
-    TWakoraApp player(PlayerPorts{time, prompter, *store, drive, nullptr, {}});
+    TWakoraApp player(PlayerPorts{time, prompter, *store, drive, {}});
     player.InitMainWindow(show);
     prompter.setOwner(player.Frame());
     QObject::connect(&instance, &SingleInstance::activationRequested, player.Frame(),

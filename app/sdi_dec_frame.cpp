@@ -1,6 +1,7 @@
 #include "app/sdi_dec_frame.h"
 
 #include "app/remote_control.h"
+#include "app/trace.h"
 #include "app/tracks_popup.h"
 #include "app/volume_control.h"
 #include "cd/cd_control.h"
@@ -13,8 +14,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
-
-#include <cstdio>
 
 namespace {
 
@@ -37,13 +36,6 @@ int PanelMessageOf(int item) {
         return PrivateMessage::TrackStart;
     default:
         return 0;
-    }
-}
-
-void Trace(const char* line) {
-    if (qEnvironmentVariableIsSet("SPINDLO_TRACE")) {
-        std::printf("spindlo: %s\n", line);
-        std::fflush(stdout);
     }
 }
 

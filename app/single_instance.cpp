@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "app/trace.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -62,6 +64,7 @@ bool SingleInstance::listen() {
     QLocalServer::removeServer(socketPath());
     if (!server_->listen(socketPath()))
         return false;
+    Trace("listening");
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this,

@@ -2,6 +2,7 @@
 
 #include "app/about_dialog.h"
 #include "app/sdi_dec_frame.h"
+#include "catalogue/disc_catalogue.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 
@@ -9,7 +10,10 @@
 
 TWakoraApp::TWakoraApp(const PlayerPorts& ports)
     : Ports(ports), CDDevice(std::make_unique<CDControl>(ports.drive, State_, ports.time,
-                                                         ports.prompter, ports.records)) {
+                                                         ports.prompter, nullptr)),
+      Catalogue_(std::make_unique<DiscCatalogue>(ports.store, *CDDevice, State_)) {
+    // Opening the device loads no record yet: the disc is taken in by the panel's disc wait.
+    CDDevice->setDiscRecordLoader(Catalogue_.get());
     // The close query of the frame runs even when the event loop is ended some other way.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
@@ -23,7 +27,8 @@ TWakoraApp::~TWakoraApp() = default;
 void TWakoraApp::InitMainWindow(ShowCommand show) {
     show = NormaliseShowCommand(show);
 
-    PanelServices services{State_, *CDDevice, Ports.time, Ports.prompter, Ports.store, {}};
+    PanelServices services{State_,      *CDDevice,        Ports.time, Ports.prompter,
+                           Ports.store, Catalogue_.get(), {}};
     if (Ports.saveSettings)
         services.saveSettings = [this] { Ports.saveSettings(State_); };
     Frame_ = std::make_unique<TSDIDecFrame>(services);

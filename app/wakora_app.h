@@ -9,7 +9,7 @@
 #include <memory>
 
 class CDControl;
-class DiscRecordLoader;
+class DiscCatalogue;
 class DrivePort;
 class KeyValueStore;
 class Prompter;
@@ -23,13 +23,13 @@ struct PlayerPorts {
     Prompter& prompter;
     KeyValueStore& store;
     DrivePort& drive;
-    DiscRecordLoader* records = nullptr;
     // Saves the settings of `state`; empty: there is no settings store.
     std::function<void(TPlayerState& state)> saveSettings;
 };
 
-// The application object: owns the shared player state, the one CD device object and the
-// main frame, and handles the commands that reach it past the frame (About). GUI thread only.
+// The application object: owns the shared player state, the one CD device object, the disc
+// catalogue and the main frame, and handles the commands that reach it past the frame
+// (About). GUI thread only.
 class TWakoraApp final : public QObject {
     Q_OBJECT
 public:
@@ -47,11 +47,13 @@ public:
 
     TPlayerState& State() { return State_; }
     CDControl& Device() { return *CDDevice; }
+    DiscCatalogue& Catalogue() { return *Catalogue_; }
     TSDIDecFrame* Frame() { return Frame_.get(); }
 
 private:
     PlayerPorts Ports;
     TPlayerState State_;
     std::unique_ptr<CDControl> CDDevice;
+    std::unique_ptr<DiscCatalogue> Catalogue_;
     std::unique_ptr<TSDIDecFrame> Frame_;
 };

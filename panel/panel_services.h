@@ -7,6 +7,7 @@ class CDControl;
 class TimeService;
 class Prompter;
 class KeyValueStore;
+class DiscCatalogue;
 
 // What the panel is built on. Everything is owned by the application (or by a test) and
 // outlives the panel.
@@ -16,6 +17,7 @@ struct PanelServices {
     TimeService& time;
     Prompter& prompter;
     KeyValueStore& store;
+    DiscCatalogue* catalogue = nullptr;
     // The settings save of the close query; empty means there is nothing to save to.
     std::function<void()> saveSettings;
 };

@@ -45,7 +45,8 @@ QPoint CentredOrigin(QSize screen, QSize panel) {
 
 TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* parent)
     : QWidget(parent), State(services.state), CDDevice(services.device), Time(services.time),
-      Prompts(services.prompter), Store(services.store), SaveSettings(services.saveSettings) {
+      Prompts(services.prompter), Store(services.store), Catalogue(services.catalogue),
+      SaveSettings(services.saveSettings) {
     SetProgramPaths();
 
     Buttons_ = CreatePanelButtons(this, State, CDDevice);

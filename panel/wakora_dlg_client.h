@@ -21,6 +21,7 @@
 class QLabel;
 class CDControl;
 class KeyValueStore;
+class DiscCatalogue;
 class Prompter;
 
 // The panel's timers, by id (started and killed through the TimeService).
@@ -54,7 +55,7 @@ QPoint CentredOrigin(QSize screen, QSize panel);
 // y() + height() the first outside, and contains() agrees. A null QRect means "none yet".
 //
 // GUI thread only.
-class TWakoraDlgClient final : public QWidget, private TimerTarget {
+class TWakoraDlgClient final : public QWidget, public TimerTarget {
     Q_OBJECT
 public:
     // Builds the children and the state; nothing is sized or started until SetupWindow().
@@ -143,6 +144,7 @@ public:
     TimeService& Time;
     Prompter& Prompts;
     KeyValueStore& Store;
+    DiscCatalogue* Catalogue;
     std::function<void()> SaveSettings;
 
     // ---- The panel's fields.

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/show_command.h"
+#include "app/wakora_app.h"
+#include "cd/disc_toc.h"
+#include "cd/virtual_drive.h"
+#include "support/scripted_prompter.h"
+#include "support/virtual_time.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class KeyValueStore;
+class TSDIDecFrame;
+class TWakoraDlgClient;
+class CDControl;
+
+// A whole player for a test: virtual time, the virtual drive, a scripted prompter, the
+// SQLite store in a temporary file, the application object with its frame and panel. The
+// window is built (and set up) but not shown unless the options say so.
+//
+//     TestPlayer player;                       // the demo disc in the drive
+//     TestPlayerOptions options; options.disc = std::nullopt; TestPlayer empty(options);
+struct TestPlayerOptions {
+    std::optional<DiscToc> disc = VirtualDrive::DemoDisc();
+    ShowCommand show = ShowCommand::Hidden;
+    // Replaces the settings save of the close query.
+    std::function<void(TPlayerState&)> saveSettings;
+};
+
+class TestPlayer {
+public:
+    explicit TestPlayer(TestPlayerOptions options = {});
+    ~TestPlayer();
+    TestPlayer(const TestPlayer&) = delete;
+    TestPlayer& operator=(const TestPlayer&) = delete;
+
+    // Takes the disc in as the panel's disc wait does when it finds one: the device learns
+    // that an audio disc is present and the disc's record is loaded.
+    void detectDisc();
+
+    TWakoraApp& app() { return *app_; }
+    TSDIDecFrame& frame();
+    TWakoraDlgClient& panel();
+    CDControl& device() { return app_->Device(); }
+    TPlayerState& state() { return app_->State(); }
+    KeyValueStore& store() { return *store_; }
+
+    VirtualTime time;
+    ScriptedPrompter prompter;
+    std::optional<VirtualDrive> drive;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<TWakoraApp> app_;
+};
