@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/player_state.h"
+
 #include <QImage>
 #include <QPoint>
+
+#include <cstdint>
 
 // Top-left corner of the kind's glyph on the 39 × 21 face; pressing moves it 2 pixels up.
 QPoint GlyphOffset(int kind, bool pressed);
@@ -12,6 +16,9 @@ struct GlyphPair {
     int notUsable = 0;
 };
 GlyphPair GlyphTable(int kind);
+
+// The enable flag of a kind (the one IsButtonEnabled reads), or null.
+uint8_t TPlayerState::*KindFlag(int kind);
 
 // The face of a button of `kind` composed off-screen: face picture, glyph at its offset, and
 // the dark top edge of the pressed Edit face.

@@ -30,7 +30,7 @@ public:
     // Whether a press shows the pressed face.
     bool pressGate() const;
     // The dialog's current default push button: the one that has, or last had, the keyboard
-    // focus in its window. Only it shows the focus frame.
+    // focus in its window. Only it shows the focus frame, and not on its pressed face.
     bool isDefaultPushButton() const;
 
     QSize sizeHint() const override;

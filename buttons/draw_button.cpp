@@ -1,0 +1,112 @@
+#include "buttons/draw_button.h"
+
+#include "cd/cd_control.h"
+#include "res/pictures.h"
+
+#include <QPainter>
+
+TDrawButton::TDrawButton(QWidget* parent, const ButtonSpec& spec, TPlayerState& state,
+                         CDControl& device)
+    : QAbstractButton(parent), spec_(spec), state_(state), device_(device) {
+    setObjectName(QString::fromLatin1(spec.field));
+    // Never drawn: the text gives the button its Alt mnemonic.
+    setText(QString::fromUtf8(spec.text));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(sizeHint());
+
+    connect(this, &QAbstractButton::clicked, this, [this] { emit commandRequested(spec_.id); });
+    if (spec.seek != SeekRole::None) {
+        connect(this, &QAbstractButton::pressed, this, &TDrawButton::onPressed);
+        connect(this, &QAbstractButton::released, this, &TDrawButton::onReleased);
+    }
+}
+
+bool TDrawButton::isUsable() const {
+    // A number button asks for the track count at every drawing, whatever the flag says: the
+    // question is also what reopens a device closed while the alarm waited.
+    const bool enoughTracks = spec_.trackNumber == 0 || device_.GetNumTracks() >= spec_.trackNumber;
+    return pressGate() && enoughTracks;
+}
+
+bool TDrawButton::pressGate() const {
+    return spec_.flag == nullptr || state_.*spec_.flag != 0;
+}
+
+bool TDrawButton::isDefaultPushButton() const {
+    const QWidget* top = window();
+    return top != nullptr && top->focusWidget() == this;
+}
+
+QSize TDrawButton::sizeHint() const {
+    return Picture(PictureId::ButtonUp).size();
+}
+
+void TDrawButton::paintEvent(QPaintEvent*) {
+    const bool usable = isUsable();
+    // A press shows only where the gate lets it; a gated-off button keeps its raised face.
+    const bool pressed = isDown() && pressGate();
+    QImage face = DrawFace(spec_.kind, usable, pressed);
+    // The pressed face goes without the frame, which would cut through the lifted glyph; the
+    // frame comes back with the release.
+    if (isDefaultPushButton() && !pressed)
+        DrawFocusFrame(face, spec_.wideFrame);
+    QPainter painter(this);
+    painter.drawImage(0, 0, face);
+}
+
+void TDrawButton::onPressed() {
+    // The held flag is set whether or not the button is usable; the panel decides whether to
+    // seek. It is set before the report so the panel's handler already sees it.
+    state_.SeekBackHeld = spec_.seek == SeekRole::Back ? 1 : 0;
+    state_.SeekAheadHeld = spec_.seek == SeekRole::Ahead ? 1 : 0;
+    emit seekStarted();
+}
+
+void TDrawButton::onReleased() {
+    if (spec_.seek == SeekRole::Back)
+        state_.SeekBackHeld = 0;
+    else
+        state_.SeekAheadHeld = 0;
+}
+
+std::array<TDrawButton*, 22> TPanelButtons::all() const {
+    return {StopButton,      PlayButton,      PauseButton,     EjectButton,     SkipBackButton,
+            SeekBackButton,  SeekAheadButton, SkipAheadButton, TrackButtons[0], TrackButtons[1],
+            TrackButtons[2], TrackButtons[3], TrackButtons[4], TrackButtons[5], TrackButtons[6],
+            TrackButtons[7], TrackButtons[8], TrackButtons[9], PowerButton,     EditButton,
+            MinimizeButton,  MenuButton};
+}
+
+TDrawButton* TPanelButtons::byId(int controlId) const {
+    for (TDrawButton* button : all()) {
+        if (button != nullptr && button->controlId() == controlId)
+            return button;
+    }
+    return nullptr;
+}
+
+TPanelButtons CreatePanelButtons(QWidget* parent, TPlayerState& state, CDControl& device) {
+    std::array<TDrawButton*, 22> made{};
+    const auto table = ButtonTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        made[i] = new TDrawButton(parent, table[i], state, device);
+
+    TPanelButtons buttons;
+    buttons.StopButton = made[0];
+    buttons.PlayButton = made[1];
+    buttons.PauseButton = made[2];
+    buttons.EjectButton = made[3];
+    buttons.SkipBackButton = made[4];
+    buttons.SeekBackButton = made[5];
+    buttons.SeekAheadButton = made[6];
+    buttons.SkipAheadButton = made[7];
+    for (size_t n = 0; n < buttons.TrackButtons.size(); ++n)
+        buttons.TrackButtons[n] = made[8 + n];
+    buttons.PowerButton = made[18];
+    buttons.EditButton = made[19];
+    buttons.MinimizeButton = made[20];
+    buttons.MenuButton = made[21];
+    return buttons;
+}
