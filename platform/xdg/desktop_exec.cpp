@@ -6,6 +6,11 @@
 
 namespace {
 
+constexpr std::string_view kShell = "/bin/sh";
+constexpr std::string_view kShellCommand = "-c";
+// Runs its first argument with the others.
+constexpr std::string_view kTrampoline = "exec \"$0\" \"$@\"";
+
 // The field codes of the Desktop Entry Specification, deprecated ones included: each stands
 // for the disc's location or for entry data, never for part of the command itself.
 bool IsFieldCode(char c) {
@@ -42,6 +47,14 @@ std::string QuoteExecArgument(std::string_view argument) {
     return out;
 }
 
+std::string ExecLine(std::string_view program) {
+    std::string line;
+    if (program.find('%') != std::string_view::npos)
+        line = std::string(kShell) + ' ' + std::string(kShellCommand) + ' ' +
+               QuoteExecArgument(kTrampoline) + ' ';
+    return line + QuoteExecArgument(program) + " %U";
+}
+
 std::vector<std::string> ExecArguments(std::string_view exec) {
     const std::string text(exec);
     gint count = 0;
@@ -57,5 +70,7 @@ std::vector<std::string> ExecArguments(std::string_view exec) {
             out.push_back(WithoutFieldCodes(argument));
     }
     g_strfreev(arguments);
+    if (out.size() > 3 && out[0] == kShell && out[1] == kShellCommand && out[2] == kTrampoline)
+        out.erase(out.begin(), out.begin() + 3);
     return out;
 }

@@ -4,9 +4,7 @@
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
-#include <glib/gstdio.h>
 
-#include <cerrno>
 #include <memory>
 
 namespace {
@@ -96,7 +94,7 @@ bool XdgDiscHandlerRegistry::makeHandler(const std::string& executable) {
                           G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
     g_key_file_set_string(entry.get(), kEntryGroup, G_KEY_FILE_DESKTOP_KEY_VERSION, "1.5");
     g_key_file_set_string(entry.get(), kEntryGroup, G_KEY_FILE_DESKTOP_KEY_NAME, "Spindlo");
-    const std::string exec = QuoteExecArgument(executable) + " %U";
+    const std::string exec = ExecLine(executable);
     g_key_file_set_string(entry.get(), kEntryGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, exec.c_str());
     const gchar* types[] = {kContentType.data()};
     g_key_file_set_string_list(entry.get(), kEntryGroup, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, types,
@@ -114,22 +112,27 @@ bool XdgDiscHandlerRegistry::makeHandler(const std::string& executable) {
 }
 
 bool XdgDiscHandlerRegistry::giveBack() {
-    bool done = g_remove(desktopEntryPath().c_str()) == 0 || errno == ENOENT;
-
     const std::string listPath = mimeAppsListPath();
     KeyFile list(g_key_file_new());
     GError* error = nullptr;
-    if (!g_key_file_load_from_file(
+    if (g_key_file_load_from_file(
             list.get(), listPath.c_str(),
             static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS),
             &error)) {
+        const bool wasDefault = DropOurId(list.get(), kDefaultGroup);
+        const bool wasAdded = DropOurId(list.get(), kAddedGroup);
+        if ((wasDefault || wasAdded) && !WriteKeyFile(list.get(), listPath, 0600))
+            return false;
+    } else {
         const bool missing = g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
         g_error_free(error);
-        return done && missing;
+        if (!missing)
+            return false;
     }
-    const bool wasDefault = DropOurId(list.get(), kDefaultGroup);
-    const bool wasAdded = DropOurId(list.get(), kAddedGroup);
-    if (wasDefault || wasAdded)
-        done = WriteKeyFile(list.get(), listPath, 0600) && done;
-    return done;
+
+    // The entry stays, so GIO never has to notice it anew; listed among the removed
+    // associations, its MimeType no longer offers it for audio discs. GIO rereads the list
+    // above when it writes, and sees the result at once.
+    AppInfo app(G_APP_INFO(g_desktop_app_info_new_from_filename(desktopEntryPath().c_str())));
+    return !app || g_app_info_remove_supports_type(app.get(), kContentType.data(), nullptr);
 }

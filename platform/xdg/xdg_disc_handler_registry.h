@@ -8,14 +8,19 @@
 // The disc-insert handler on a freedesktop desktop: the default application for the content
 // type x-content/audio-cdda, which the desktop starts with the disc's cdda: URI. Making this
 // program the handler installs a desktop entry of its own in $XDG_DATA_HOME/applications and
-// makes it the default through GIO (the user's mimeapps.list); giving the handler back
-// removes that entry and every mention of it from the user's mimeapps.list, leaving the
-// associations of other programs as they are. GUI thread only.
+// makes it the default through GIO (the user's mimeapps.list). Giving the handler back takes
+// the entry out of the user's defaults and added associations for the type and lists it among
+// the removed ones, so that the desktop's own default applies again; what the list says about
+// other programs is left as it is. GUI thread only.
+//
+// GIO keeps a picture of the application directories per process and learns of new entries
+// from a file monitor, so an entry created after GIO first looked may stay unseen for a
+// moment; the entry is therefore written once and kept, never deleted.
 class XdgDiscHandlerRegistry final : public DiscHandlerRegistry {
 public:
     static constexpr std::string_view kContentType = "x-content/audio-cdda";
-    // The entry's file name, which is also its desktop id. It is not the program's menu
-    // entry, so that giving the handler back can remove it.
+    // The entry's file name, which is also its desktop id; an entry of its own, hidden from
+    // menus, apart from the program's menu entry.
     static constexpr std::string_view kDesktopId = "spindlo-audio-cd.desktop";
 
     std::vector<std::string> currentHandler() override;
