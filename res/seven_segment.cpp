@@ -1,7 +1,6 @@
 #include "res/seven_segment.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace SevenSegment {
 namespace {
@@ -44,11 +43,6 @@ int Distance(const CentreLine& line, QPoint p) {
 }
 
 } // namespace
-
-QPoint SegmentCentre(QRect box, int segment) {
-    const CentreLine line = Geometry(box, segment);
-    return (line.from + line.to) / 2;
-}
 
 void Draw(QImage& image, QRect box, int digit, QRgb lit, QRgb unlit) {
     const uint8_t mask = kLit.at(static_cast<size_t>(digit));

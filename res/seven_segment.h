@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPoint>
 #include <QRect>
 
 #include <array>
@@ -24,9 +23,6 @@ inline constexpr std::array<uint8_t, 10> kLit = {
     0b1111111, // 8: all
     0b1101111, // 9: a b c d f g
 };
-
-// A pixel on the centre line of segment s in a digit filling `box`.
-QPoint SegmentCentre(QRect box, int segment);
 
 // Draws digit 0 … 9 into `box` of `image`: lit segments in `lit`, the others in `unlit`.
 void Draw(QImage& image, QRect box, int digit, QRgb lit, QRgb unlit);

@@ -4,9 +4,9 @@
 #include "res/pixel_font.h"
 #include "res/seven_segment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
