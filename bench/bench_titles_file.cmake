@@ -1,0 +1,1 @@
+target_link_libraries(bench_titles_file PRIVATE spindlo_catalogue spindlo_platform_sqlite)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on)
+# in a kept build directory and runs each for a bounded time from the seeds in fuzz/corpus.
+# Exits non-zero when a target crashes or breaks one of its checks; the input that did it is
+# left in the build directory's fuzz/ folder as crash-* (or leak-*, timeout-*, oom-*).
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 20; FUZZ_BUILD_DIR picks the build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${1:-20}
+targets=(fuzz_play_list fuzz_private_profile fuzz_titles_file)
+
+generator=()
+[ -f "$build/CMakeCache.txt" ] || { command -v ninja >/dev/null && generator=(-G Ninja); }
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+  -DSPINDLO_FUZZ=ON -DSPINDLO_SANITIZE=ON -DSPINDLO_TESTS=OFF -DSPINDLO_BENCH=OFF
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+for target in "${targets[@]}"; do
+  work=$(mktemp -d)
+  seeds="$root/fuzz/corpus/${target#fuzz_}"
+  echo "== $target for ${seconds}s"
+  # New inputs go to the scratch directory; the seeds are only read.
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/fuzz/$target-" \
+      "$work" "$seeds"; then
+    rm -rf "$work"
+    echo "$target failed; the input is in $build/fuzz/" >&2
+    exit 1
+  fi
+  rm -rf "$work"
+done
+echo "== fuzzing found nothing"
