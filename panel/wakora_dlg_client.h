@@ -19,6 +19,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class CDControl;
 class KeyValueStore;
 class DiscCatalogue;
@@ -136,6 +137,34 @@ private:
     bool ReadDisplayFont();
     // Help: tells the help viewer that this window is done with it.
     void QuitHelp();
+
+public:
+    // ---- The display's drawing operations, called by the commands, the timer cycle and the
+    // pointer (display_renderer.cpp and its neighbours).
+    // Digit mode: copies the digit pictures whose value changed (all after FullRedraw);
+    // `digits` are shown as given, otherwise each slot's value comes from DigitValue.
+    void RefreshDisplay(bool given, const std::array<int, 10>* digits = nullptr);
+    int DigitValue(int slot);
+    void BuildTrackTable();
+    void RedrawIndicators();
+    void DrawIndicators(QPainter& painter);
+    // f above 1 means the device's own position.
+    void DrawProgressBar(float f);
+    float TrackFraction();
+    void ShowDragPosition(float f);
+    // The small text of a seek or drag: the track and four track-time digits.
+    void DrawTrackText(int track, const std::array<int, 4>& timeDigits);
+    void ClearTrackText();
+    void ClearTitleArea();
+    void ShowTitle();
+    void ScrollTitleStep();
+    // Title text from the disc record: 0 the current track's title, 10 "No audio CD ",
+    // 11 "CD in use ", any other kind keeps the text; then the title is drawn again.
+    void SetDisplayText(int kind);
+    // The title line (control 125) from the disc record; the titles file learns the disc.
+    void ShowDiscTitle();
+
+private:
 
 public:
     // ---- Shared with the rest of the program (owned by the application).

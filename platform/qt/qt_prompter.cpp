@@ -16,8 +16,11 @@ QMessageBox::Icon toQt(PromptIcon icon) {
 } // namespace
 
 void QtPrompter::showMessage(const QString& text, const QString& caption, PromptIcon icon) {
-    QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok, owner_);
-    box.exec();
+    // Shown from the event loop, not here: a report can come from inside a paint or a timer
+    // tick, where a nested modal loop would re-enter the code that reported it.
+    auto* box = new QMessageBox(toQt(icon), caption, text, QMessageBox::Ok, owner_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMetaObject::invokeMethod(box, &QMessageBox::open, Qt::QueuedConnection);
 }
 
 bool QtPrompter::ask(const QString& text, const QString& caption) {

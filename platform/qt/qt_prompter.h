@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// Message boxes owned by the main window, and the application's override cursor.
+// Message boxes owned by the main window, and the application's override cursor. Messages
+// do not wait for the user; questions do.
 class QtPrompter final : public Prompter {
 public:
     void setOwner(QWidget* owner) { owner_ = owner; }
