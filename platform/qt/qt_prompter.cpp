@@ -20,7 +20,7 @@ void QtPrompter::showMessage(const QString& text, const QString& caption, Prompt
     // tick, where a nested modal loop would re-enter the code that reported it.
     auto* box = new QMessageBox(toQt(icon), caption, text, QMessageBox::Ok, owner_);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QMetaObject::invokeMethod(box, &QMessageBox::open, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(box, [box] { box->open(); }, Qt::QueuedConnection);
 }
 
 bool QtPrompter::ask(const QString& text, const QString& caption) {
