@@ -1,0 +1,139 @@
+#include "settings_rig.h"
+
+#include "platform/xdg/desktop_exec.h"
+
+#include <QString>
+
+#include <ostream>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+class AutoPlayTest : public SettingsRig {
+protected:
+    QString userApplications() { return qEnvironmentVariable("XDG_DATA_HOME") + "/applications/"; }
+
+    // A desktop entry with this Exec, as an earlier run or another program left it.
+    void install(const QString& id, const QByteArray& exec) {
+        WriteFile(userApplications() + id,
+                  "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nExec=" + exec +
+                      "\nMimeType=x-content/audio-cdda;\n");
+    }
+    void chooseDefault(const QString& id) {
+        WriteFile(QString::fromStdString(registry_.mimeAppsListPath()),
+                  "[Default Applications]\nx-content/audio-cdda=" + id.toUtf8() + "\n");
+    }
+    std::string program(const QString& relative) {
+        const QString path = dir_.path() + '/' + relative;
+        WriteProgram(path);
+        return Local(path);
+    }
+    QByteArray registration() {
+        return ReadFile(QString::fromStdString(registry_.desktopEntryPath())) + "\n--\n" +
+               ReadFile(QString::fromStdString(registry_.mimeAppsListPath()));
+    }
+    Arguments ours() { return {executable_}; }
+};
+
+TEST_F(AutoPlayTest, FirstRunMakesTheRunningExecutableTheHandler) {
+    RunInFreshProcess([&] {
+        state_.AutoloadChanged = 1;
+        settings_->LoadSettings();
+        EXPECT_EQ(registry_.currentHandler(), ours());
+        EXPECT_EQ(state_.AutoloadChanged, 0);
+    });
+}
+
+// What is registered when a load finds "Autoload" stored as given.
+enum class Found { OursInOtherCase, OursElsewhere, OursWithAnArgument, AnotherProgram };
+
+struct CheckCase {
+    const char* name;
+    uint8_t autoload;
+    Found found;
+    bool registersAgain;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CheckOnLoad : public AutoPlayTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckOnLoad, RegistersAgainOnlyWhenTheCommandIsNotThisExecutable) {
+    RunInFreshProcess([&] {
+        const CheckCase& c = GetParam();
+        const QString id = QString::fromUtf8(XdgDiscHandlerRegistry::kDesktopId.data());
+        switch (c.found) {
+        case Found::OursInOtherCase:
+            install(id, QByteArray::fromStdString(ExecLine(program("spindlo app/ZAVIVOZO"))));
+            chooseDefault(id);
+            break;
+        case Found::OursElsewhere:
+            install(id, QByteArray::fromStdString(ExecLine(program("Old Place/zavivozo"))));
+            chooseDefault(id);
+            break;
+        case Found::OursWithAnArgument:
+            install(id,
+                    QByteArray::fromStdString(QuoteExecArgument(executable_)) + " --minimized %U");
+            chooseDefault(id);
+            break;
+        case Found::AnotherProgram:
+            install(id, QByteArray::fromStdString(ExecLine(executable_)));
+            install("other-player.desktop",
+                    QByteArray::fromStdString(ExecLine(program("Other Player/player"))));
+            chooseDefault("other-player.desktop");
+            break;
+        }
+        store(kSettings, "Autoload", {c.autoload});
+        const QByteArray before = registration();
+        const Arguments handler = registry_.currentHandler();
+        ASSERT_FALSE(handler.empty());
+
+        settings_->LoadSettings();
+        if (c.registersAgain) {
+            EXPECT_EQ(registry_.currentHandler(), ours());
+        } else {
+            EXPECT_EQ(registration(), before);
+            EXPECT_EQ(registry_.currentHandler(), handler);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, CheckOnLoad,
+    ::testing::Values(CheckCase{"SameExecutableInOtherLetterCase", 1, Found::OursInOtherCase,
+                                false},
+                      CheckCase{"MovedExecutable", 1, Found::OursElsewhere, true},
+                      CheckCase{"ExecutableWithAnArgument", 1, Found::OursWithAnArgument, true},
+                      CheckCase{"AnotherProgram", 1, Found::AnotherProgram, true},
+                      CheckCase{"AnotherProgramAutoloadOff", 0, Found::AnotherProgram, false},
+                      CheckCase{"MovedExecutableAutoloadOff", 0, Found::OursElsewhere, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Turning Autoload off in the preferences gives the handler back at the save after it; a save
+// without a pending change leaves the handler to the next load's check.
+TEST_F(AutoPlayTest, TheHandlerFollowsAutoloadThroughSaveAndLoad) {
+    RunInFreshProcess([&] {
+        settings_->LoadSettings();
+        ASSERT_EQ(registry_.currentHandler(), ours());
+
+        state_.Autoload = 0;
+        state_.AutoloadChanged = 1;
+        settings_->SaveSettings();
+        EXPECT_EQ(registry_.currentHandler(), Arguments{});
+        EXPECT_EQ(state_.AutoloadChanged, 0);
+
+        settings_->LoadSettings();
+        EXPECT_EQ(registry_.currentHandler(), Arguments{}) << "a load with Autoload off";
+
+        state_.Autoload = 1;
+        settings_->SaveSettings();
+        EXPECT_EQ(registry_.currentHandler(), Arguments{}) << "no change was pending";
+        settings_->LoadSettings();
+        EXPECT_EQ(registry_.currentHandler(), ours());
+    });
+}
+
+} // namespace
