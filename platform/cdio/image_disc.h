@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/cdio/disc_access.h"
+
+#include <string>
+
+// A disc image: a .cue sheet with its .bin (the .bin named like the .cue), a cdrdao .toc
+// or a Nero .nrg. Always ready while open; it has no tray.
+class ImageDisc final : public DiscAccess {
+public:
+    explicit ImageDisc(std::string path);
+
+    DriveError open() override;
+    void close() override;
+    Medium medium() const override;
+    std::shared_ptr<const DiscSession> session() const override;
+    bool canEject() const override { return false; }
+    DriveError openDoor() override { return DriveError::Unsupported; }
+    DriveError closeDoor() override { return DriveError::Unsupported; }
+    std::string lastError() const override { return error_; }
+
+private:
+    const std::string path_;
+    std::shared_ptr<const DiscSession> session_;
+    uint64_t serial_ = 0;
+    std::string error_;
+};
