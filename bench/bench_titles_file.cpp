@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -111,9 +112,30 @@ void BM_RebuildTitlesFile(benchmark::State& state) {
         double(QFileInfo(catalogue.catalogue->titlesFile().path()).size());
 }
 
+// Rewrites the catalogue's titles file with the disc in the drive as its last pair.
+void PutDriveDiscLast(Catalogue& catalogue) {
+    catalogue.catalogue->RebuildTitlesFile();
+    TitlesFile file = catalogue.catalogue->titlesFile();
+    const std::string identity = catalogue.device->GetInfo(0);
+    QFile in(file.path());
+    in.open(QIODevice::ReadOnly);
+    std::vector<TitlesFile::Entry> entries;
+    std::optional<TitlesFile::Entry> drive;
+    while (!in.atEnd()) {
+        TitlesFile::Entry entry{in.readLine().trimmed().toStdString(),
+                                in.readLine().trimmed().toStdString()};
+        if (entry.identity == identity)
+            drive = entry;
+        else
+            entries.push_back(std::move(entry));
+    }
+    entries.push_back(*drive);
+    file.replace(entries);
+}
+
 void BM_AddToTitlesFile_ListedLast(benchmark::State& state) {
     Catalogue& catalogue = CatalogueOf(int(state.range(0)));
-    catalogue.catalogue->RebuildTitlesFile(); // the drive's disc is last, as after a rebuild
+    PutDriveDiscLast(catalogue);
     for (auto _ : state)
         catalogue.catalogue->AddToTitlesFile();
     state.SetItemsProcessed(state.iterations() * state.range(0));

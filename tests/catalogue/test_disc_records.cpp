@@ -189,6 +189,12 @@ TEST_F(DiscRecords, DisplayTextIsTheCurrentTracksTitleAndASpace) {
     ASSERT_EQ(device.GetCurrentTrack(), 3u);
     EXPECT_EQ(catalogue->SetDisplayText(DiscCatalogue::TrackTitleText), "Third Song ");
 
+    // A closed device answers track 0, taken as the index itself, and no identity: the text
+    // is the first title of the record "0", made with the defaults.
+    device.CloseCD();
+    EXPECT_EQ(catalogue->SetDisplayText(DiscCatalogue::TrackTitleText), "Track 1 ");
+    EXPECT_TRUE(realStore->openKey("Software\\Varnick\\Spindlo\\0"));
+
     EXPECT_EQ(catalogue->SetDisplayText(DiscCatalogue::NoAudioCdText), "No audio CD ");
     EXPECT_EQ(catalogue->SetDisplayText(DiscCatalogue::CdInUseText), "CD in use ");
     for (const int other : {1, 9, 12, -1})
