@@ -30,7 +30,8 @@ std::span<const RemoteItemSpec, 12> RemoteItems() {
     return kItems;
 }
 
-RemoteControl::RemoteControl(const TPlayerState& state, QIcon icon, std::function<void(int)> choose)
+RemoteControl::RemoteControl(const TPlayerState& state, std::function<QIcon()> icon,
+                             std::function<void(int)> choose)
     : state_(state), icon_(std::move(icon)), choose_(std::move(choose)) {}
 
 RemoteControl::~RemoteControl() = default;
@@ -51,7 +52,7 @@ void RemoteControl::AddPlayerItems() {
         connect(menu_.get(), &QMenu::aboutToShow, this, &RemoteControl::UpdatePlayerItems);
     }
     if (!tray_ && QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_ = std::make_unique<QSystemTrayIcon>(icon_);
+        tray_ = std::make_unique<QSystemTrayIcon>(icon_());
         tray_->setToolTip(QStringLiteral("Spindlo"));
         tray_->setContextMenu(menu_.get());
         connect(tray_.get(), &QSystemTrayIcon::activated, this,

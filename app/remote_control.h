@@ -29,8 +29,10 @@ std::span<const RemoteItemSpec, 12> RemoteItems();
 class RemoteControl final : public QObject {
     Q_OBJECT
 public:
-    // `choose` runs the item chosen, by id.
-    RemoteControl(const TPlayerState& state, QIcon icon, std::function<void(int)> choose);
+    // `icon` gives the tray's picture when it is first shown; `choose` runs the item chosen,
+    // by id.
+    RemoteControl(const TPlayerState& state, std::function<QIcon()> icon,
+                  std::function<void(int)> choose);
     ~RemoteControl() override;
 
     // Adds the items (once, however often it is called) and shows the tray icon.
@@ -50,7 +52,7 @@ signals:
 
 private:
     const TPlayerState& state_;
-    QIcon icon_;
+    std::function<QIcon()> icon_;
     std::function<void(int)> choose_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> tray_;

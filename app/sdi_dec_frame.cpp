@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -44,25 +45,36 @@ int PanelMessageOf(int item) {
 TSDIDecFrame::TSDIDecFrame(const PanelServices& services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), Services(services) {
     setWindowTitle(QStringLiteral("Spindlo"));
-    const QIcon icon = MakeProgramIcon();
-    setWindowIcon(icon);
 
     Panel_ = new TWakoraDlgClient(services, this);
     connect(Panel_, &TWakoraDlgClient::TracksPopupRequested, this, &TSDIDecFrame::ShowTracksPopup);
     connect(Panel_, &TWakoraDlgClient::VolumeControlRequested, this,
             &TSDIDecFrame::LaunchVolumeControl);
     connect(Panel_, &TWakoraDlgClient::CommandUnhandled, this, &TSDIDecFrame::CommandUnhandled);
-    connect(Panel_, &TWakoraDlgClient::FirstPainted, this, [] { Trace("first paint"); });
+    connect(Panel_, &TWakoraDlgClient::FirstPainted, this, [this] {
+        Trace("first paint");
+        // Drawing the icon at every desktop size takes longer than the rest of the start-up;
+        // the window gets it right after its first frame.
+        QTimer::singleShot(0, this, [this] { ProgramIcon(); });
+    });
     HelpUsed = false;
 
-    Remote_ =
-        std::make_unique<RemoteControl>(services.state, icon, [this](int id) { SysCommand(id); });
+    Remote_ = std::make_unique<RemoteControl>(
+        services.state, [this] { return ProgramIcon(); }, [this](int id) { SysCommand(id); });
     connect(Remote_.get(), &RemoteControl::restoreRequested, this, &TSDIDecFrame::ActivateInstance);
 
     Panel_->SetupWindow();
 }
 
 TSDIDecFrame::~TSDIDecFrame() = default;
+
+QIcon TSDIDecFrame::ProgramIcon() {
+    if (windowIcon().cacheKey() != ProgramIconKey) {
+        setWindowIcon(MakeProgramIcon());
+        ProgramIconKey = windowIcon().cacheKey();
+    }
+    return windowIcon();
+}
 
 void TSDIDecFrame::ActivateInstance() {
     const bool minimised = isMinimized();

@@ -2,6 +2,7 @@
 
 #include "panel/panel_services.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <memory>
@@ -42,6 +43,9 @@ public:
     // The close query: the panel's (device, settings, hints), then help. Runs once.
     bool CanClose();
 
+    // Icon 1001, made and given to the window the first time it is asked for.
+    QIcon ProgramIcon();
+
     bool HelpUsed = false;
 
 signals:
@@ -61,4 +65,5 @@ private:
     TWakoraDlgClient* Panel_ = nullptr;
     std::unique_ptr<RemoteControl> Remote_;
     bool CloseQueried = false;
+    qint64 ProgramIconKey = 0;
 };
