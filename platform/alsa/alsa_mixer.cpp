@@ -88,10 +88,18 @@ std::vector<snd_mixer_selem_channel_id_t> PlaybackChannels(snd_mixer_elem_t* ele
     return channels;
 }
 
+// A reversed range, or one too wide for the arithmetic below, spans nothing: its fader has no
+// steps and counts as absent.
 struct Range {
     long min = 0;
     long max = 0;
-    int64_t span() const { return int64_t{max} - min; }
+    int64_t span() const {
+        int64_t d = 0;
+        if (__builtin_sub_overflow(int64_t{max}, int64_t{min}, &d) || d < 0 ||
+            d > (int64_t{1} << 40))
+            return 0;
+        return d;
+    }
 };
 
 int64_t RoundedDiv(int64_t x, int64_t y) {
@@ -107,7 +115,7 @@ uint32_t ValueFromRaw(long raw, Range r) {
 
 long RawFromValue(uint32_t value, Range r) {
     const int64_t v = std::min<int64_t>(value, kFullValue);
-    return static_cast<long>(r.min + RoundedDiv(v * std::max<int64_t>(r.span(), 0), kFullValue));
+    return static_cast<long>(r.min + RoundedDiv(v * r.span(), kFullValue));
 }
 
 // The master element's playback volume, ready for a read or write of `channels` × `items`
