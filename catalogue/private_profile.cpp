@@ -35,8 +35,50 @@ std::string_view TrimRight(std::string_view text) {
 }
 
 // Names and values are zero-terminated strings on that platform: a zero byte ends them.
-std::string UpToZero(std::string_view text) {
-    return std::string(text.substr(0, text.find('\0')));
+std::string_view UpToZero(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
+struct Line {
+    enum Kind { Other, Header, Key } kind = Other;
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+Line ParseLine(std::string_view line) {
+    line = TrimLeft(line);
+    if (line.empty() || line.front() == ';') {
+        return {};
+    }
+    if (line.front() == '[') {
+        // The name runs to the last ']' of the line; a header without one is read as a key
+        // line of the section before.
+        if (const std::size_t close = line.rfind(']'); close != std::string_view::npos) {
+            return {Line::Header, UpToZero(line.substr(1, close - 1)), std::nullopt};
+        }
+    }
+    line = TrimRight(line);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return {Line::Key, UpToZero(line), std::nullopt};
+    }
+    return {Line::Key, UpToZero(TrimRight(line.substr(0, equals))),
+            UpToZero(TrimLeft(line.substr(equals + 1)))};
+}
+
+// Calls visit(line, start of the line, start of the next) for each line of text[from, to)
+// until it answers false.
+template <typename Visit>
+void ForEachLine(std::string_view text, std::size_t from, std::size_t to, Visit visit) {
+    while (from < to) {
+        const std::size_t lf = text.find('\n', from);
+        const std::size_t lineEnd = lf == std::string_view::npos || lf > to ? to : lf;
+        const std::size_t next = lineEnd < to ? lineEnd + 1 : to;
+        if (!visit(ParseLine(text.substr(from, lineEnd - from)), from, next)) {
+            return;
+        }
+        from = next;
+    }
 }
 
 std::string_view StripQuotes(std::string_view text) {
@@ -107,37 +149,8 @@ std::optional<std::string> ReadRegularFile(const QString& path, std::size_t maxS
 } // namespace
 
 PrivateProfile PrivateProfile::Parse(std::string_view bytes) {
-    const std::string text = ProfileTextToUtf8(bytes);
     PrivateProfile profile;
-    profile.sections_.emplace_back();
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t lf = rest.find('\n');
-        std::string_view line = rest.substr(0, lf);
-        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
-
-        line = TrimLeft(line);
-        if (line.empty() || line.front() == ';') {
-            continue;
-        }
-        if (line.front() == '[') {
-            // The name runs to the last ']' of the line; a header without one is read as a
-            // key line of the section before.
-            if (const std::size_t close = line.rfind(']'); close != std::string_view::npos) {
-                profile.sections_.push_back({UpToZero(line.substr(1, close - 1)), {}});
-                continue;
-            }
-        }
-        line = TrimRight(line);
-        Entry entry;
-        if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
-            entry.name = UpToZero(TrimRight(line.substr(0, equals)));
-            entry.value = UpToZero(TrimLeft(line.substr(equals + 1)));
-        } else {
-            entry.name = UpToZero(line);
-        }
-        profile.sections_.back().entries.push_back(std::move(entry));
-    }
+    profile.text_ = ProfileTextToUtf8(bytes);
     return profile;
 }
 
@@ -146,14 +159,55 @@ PrivateProfile PrivateProfile::Load(const QString& path) {
     return bytes ? Parse(*bytes) : PrivateProfile();
 }
 
-const PrivateProfile::Section* PrivateProfile::findSection(std::string_view name) const {
+std::optional<PrivateProfile::Body> PrivateProfile::findSection(std::string_view name) const {
     name = TrimRight(TrimLeft(name));
-    for (const Section& section : sections_) {
-        if (!section.name.empty() && EqualIgnoringAsciiCase(section.name, name)) {
-            return &section;
-        }
+    if (name.empty()) {
+        return std::nullopt;
     }
-    return nullptr;
+    if (foundName_ && EqualIgnoringAsciiCase(*foundName_, name)) {
+        return foundBody_;
+    }
+    std::optional<Body> body;
+    ForEachLine(text_, 0, text_.size(), [&](const Line& line, std::size_t start, std::size_t next) {
+        if (line.kind != Line::Header) {
+            return true;
+        }
+        if (body) {
+            body->end = start;
+            return false;
+        }
+        if (EqualIgnoringAsciiCase(line.name, name)) {
+            body = Body{next, text_.size()};
+        }
+        return true;
+    });
+    foundName_ = std::string(name);
+    foundBody_ = body;
+    return body;
+}
+
+std::vector<std::string> PrivateProfile::sectionNames() const {
+    std::vector<std::string> names;
+    ForEachLine(text_, 0, text_.size(), [&](const Line& line, std::size_t, std::size_t) {
+        if (line.kind == Line::Header) {
+            names.emplace_back(line.name);
+        }
+        return true;
+    });
+    return names;
+}
+
+std::vector<std::string> PrivateProfile::keyNames(std::string_view section) const {
+    std::vector<std::string> names;
+    if (const std::optional<Body> body = findSection(section)) {
+        ForEachLine(text_, body->begin, body->end, [&](const Line& line, std::size_t, std::size_t) {
+            if (line.kind == Line::Key) {
+                names.emplace_back(line.name);
+            }
+            return true;
+        });
+    }
+    return names;
 }
 
 std::string PrivateProfile::getString(std::string_view section, std::string_view key,
@@ -166,15 +220,16 @@ std::string PrivateProfile::getString(std::string_view section, std::string_view
     while (!text.empty() && text.back() == ' ') {
         text.remove_suffix(1);
     }
-    if (const Section* found = findSection(section)) {
-        for (const Entry& entry : found->entries) {
-            if (EqualIgnoringAsciiCase(entry.name, key)) {
-                if (entry.value) {
-                    text = *entry.value;
-                }
-                break;
+    if (const std::optional<Body> body = findSection(section)) {
+        ForEachLine(text_, body->begin, body->end, [&](const Line& line, std::size_t, std::size_t) {
+            if (line.kind != Line::Key || !EqualIgnoringAsciiCase(line.name, key)) {
+                return true;
             }
-        }
+            if (line.value) {
+                text = *line.value;
+            }
+            return false;
+        });
     }
     std::string result(StripQuotes(text));
     CutToCharacters(result, limit);

@@ -15,19 +15,13 @@
 // name in it count; a value enclosed in a matching pair of single or double quotes loses the
 // pair; a line without '=' names a key without a value, which reads as the default. Texts
 // are UTF-8 (see ProfileTextToUtf8).
+//
+// The text is kept as it is and searched on each read, with the section found last
+// remembered, so that a file of any shape costs no more memory than its text. GUI thread.
 class PrivateProfile {
 public:
-    struct Entry {
-        std::string name;
-        std::optional<std::string> value;
-    };
-    struct Section {
-        std::string name; // empty for the lines before the first section: never looked up
-        std::vector<Entry> entries;
-    };
-
     // Files larger than this are not profiles of a disc player and read as absent.
-    static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+    static constexpr std::size_t kMaxFileSize = 8 * 1024 * 1024;
 
     PrivateProfile() = default; // an absent file: every read gives the default
 
@@ -43,10 +37,19 @@ public:
     // The value's leading decimal number, or the default when the value is absent or empty.
     int32_t getInt(std::string_view section, std::string_view key, int32_t defaultValue) const;
 
-    const std::vector<Section>& sections() const { return sections_; }
+    // The names of all section headers, and the key names of the section that a read of
+    // `section` uses, in file order.
+    std::vector<std::string> sectionNames() const;
+    std::vector<std::string> keyNames(std::string_view section) const;
 
 private:
-    const Section* findSection(std::string_view name) const;
+    struct Body {
+        std::size_t begin = 0; // the line after the section's header
+        std::size_t end = 0;   // the next header, or the end of the text
+    };
+    std::optional<Body> findSection(std::string_view name) const;
 
-    std::vector<Section> sections_;
+    std::string text_;
+    mutable std::optional<std::string> foundName_;
+    mutable std::optional<Body> foundBody_;
 };

@@ -81,6 +81,17 @@ TEST(PrivateProfile, DefaultsAndLimits) {
     EXPECT_EQ(PrivateProfile().getString("s", "k", "Empty", 48), "Empty");
 }
 
+TEST(PrivateProfile, ReadsOfSectionsInTurn) {
+    const PrivateProfile profile = PrivateProfile::Parse("[a]\nk=1\n[b]\nk=2\n[A]\nk=3\n");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(profile.getString("a", "k", "", 48), "1");
+        EXPECT_EQ(profile.getString("b", "k", "", 48), "2");
+        EXPECT_EQ(profile.getString("c", "k", "none", 48), "none");
+    }
+    EXPECT_EQ(profile.sectionNames(), (std::vector<std::string>{"a", "b", "A"}));
+    EXPECT_EQ(profile.keyNames("B"), (std::vector<std::string>{"k"}));
+}
+
 TEST(PrivateProfile, Integers) {
     const PrivateProfile profile = PrivateProfile::Parse(
         "[s]\na=3\nb= 12 tracks\nc=abc\nd=\ne=-2\nf=99999999999\ng=+7\nh=\"5\"\n");
@@ -111,10 +122,10 @@ TEST(PrivateProfile, LoadReadsOnlyRegularFilesOfSensibleSize) {
     QFile(dir.filePath("huge.ini")).resize(PrivateProfile::kMaxFileSize + 1);
     for (const char* name : {"missing.ini", "pipe.ini", "dir.ini", "huge.ini"}) {
         const PrivateProfile profile = PrivateProfile::Load(dir.filePath(name));
-        EXPECT_TRUE(profile.sections().empty()) << name;
+        EXPECT_TRUE(profile.sectionNames().empty()) << name;
         EXPECT_EQ(profile.getString("s", "key", "d", 48), "d") << name;
     }
-    EXPECT_TRUE(PrivateProfile::Load(QString()).sections().empty());
+    EXPECT_TRUE(PrivateProfile::Load(QString()).sectionNames().empty());
 }
 
 } // namespace
