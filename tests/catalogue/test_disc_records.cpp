@@ -55,12 +55,14 @@ TEST_F(DiscRecords, NewTwelveTrackDiscGetsTheDefaultRecordValueByValue) {
     EXPECT_EQ(device.OrderCount, 12);
 
     // The record is in the file, under the disc's decimal identity.
-    realStore = SqliteStore::open(QFile::encodeName(dir_.filePath("store.db")).toStdString());
     EXPECT_EQ(recordKey(), "Software\\Varnick\\Spindlo\\" + identity());
-    EXPECT_EQ(raw("11"), "Track 12\0"s);
-    EXPECT_EQ(raw("Checked"), "\0"s);
-    EXPECT_FALSE(raw("12"));
-    EXPECT_FALSE(raw("Written"));
+    auto reopened = SqliteStore::open(QFile::encodeName(dir_.filePath("store.db")).toStdString());
+    auto key = reopened->openKey(recordKey());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(ReadText(*key, "11"), "Track 12");
+    EXPECT_EQ(key->valueSize("Checked"), 1u);
+    EXPECT_FALSE(key->valueSize("12"));
+    EXPECT_FALSE(key->valueSize("Written"));
 }
 
 TEST_F(DiscRecords, AKnownDiscKeepsItsRecord) {
