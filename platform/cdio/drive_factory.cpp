@@ -1,6 +1,6 @@
 #include "platform/cdio/drive_factory.h"
 
-#include "cd/virtual_drive.h"
+#include "cd/audible_virtual_drive.h"
 #include "platform/cdio/analog_playback.h"
 #include "platform/cdio/cdio_drive.h"
 #include "platform/cdio/digital_disc_playback.h"
@@ -94,5 +94,5 @@ std::unique_ptr<DrivePort> CreateDrive(const DriveChoice& choice, TimeService& t
     case DriveChoice::Kind::Virtual:
         break;
     }
-    return std::make_unique<VirtualDrive>(time, VirtualDrive::DemoDisc());
+    return std::make_unique<AudibleVirtualDrive>(time, VirtualDrive::DemoDisc(), sink);
 }

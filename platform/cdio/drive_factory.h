@@ -28,8 +28,8 @@ void AddDriveOptions(QCommandLineParser& parser);
 bool ReadDriveOptions(const QCommandLineParser& parser, DriveChoice& choice, std::string& error);
 
 // The drive the choice names. With no choice: the first CD drive libcdio finds, and when it
-// finds none, the virtual drive with its demo disc, so the player always has something to
-// play. A named drive or image is used even if it cannot be opened: the player then says
-// why. `sink` plays the digital audio and must outlive the drive.
+// finds none, the virtual drive with its demo disc (heard through `sink`), so the player
+// always has something to play. A named drive or image is used even if it cannot be opened: the
+// player then says why. `sink` plays the digital audio and must outlive the drive.
 std::unique_ptr<DrivePort> CreateDrive(const DriveChoice& choice, TimeService& time,
                                        AudioSink& sink);
