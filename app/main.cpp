@@ -3,6 +3,7 @@
 #include "app/single_instance.h"
 #include "app/wakora_app.h"
 #include "cd/virtual_drive.h"
+#include "platform/alsa/alsa_mixer.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/qt_time_service.h"
 #include "platform/sqlite/user_store.h"
@@ -66,7 +67,9 @@ int main(int argc, char** argv) {
     const std::unique_ptr<KeyValueStore> store = OpenUserStore(prompter);
     VirtualDrive drive(time, VirtualDrive::DemoDisc());
 
-    TWakoraApp player(PlayerPorts{time, prompter, *store, drive, {}});
+    AlsaMixer mixer;
+
+    TWakoraApp player(PlayerPorts{time, prompter, *store, drive, mixer, {}});
     player.InitMainWindow(show);
     prompter.setOwner(player.Frame());
     QObject::connect(&instance, &SingleInstance::activationRequested, player.Frame(),

@@ -27,8 +27,8 @@ TWakoraApp::~TWakoraApp() = default;
 void TWakoraApp::InitMainWindow(ShowCommand show) {
     show = NormaliseShowCommand(show);
 
-    PanelServices services{State_,      *CDDevice,        Ports.time, Ports.prompter,
-                           Ports.store, Catalogue_.get(), {}};
+    PanelServices services{State_,      *CDDevice,   Ports.time,       Ports.prompter,
+                           Ports.store, Ports.mixer, Catalogue_.get(), {}};
     if (Ports.saveSettings)
         services.saveSettings = [this] { Ports.saveSettings(State_); };
     Frame_ = std::make_unique<TSDIDecFrame>(services);

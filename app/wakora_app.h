@@ -12,6 +12,7 @@ class CDControl;
 class DiscCatalogue;
 class DrivePort;
 class KeyValueStore;
+class MixerPort;
 class Prompter;
 class TimeService;
 class TSDIDecFrame;
@@ -23,6 +24,7 @@ struct PlayerPorts {
     Prompter& prompter;
     KeyValueStore& store;
     DrivePort& drive;
+    MixerPort& mixer;
     // Saves the settings of `state`; empty: there is no settings store.
     std::function<void(TPlayerState& state)> saveSettings;
 };

@@ -41,9 +41,6 @@ void TWakoraDlgClient::EvLButtonDown(QPoint) {}
 void TWakoraDlgClient::EvMouseMove(QPoint) {}
 void TWakoraDlgClient::EvLButtonUp(QPoint) {}
 
-// Volume through the mixer (volume_mixer.cpp).
-void TWakoraDlgClient::OpenMixer() {}
-
 // Command menu and hints (command_menu.cpp, fly_by_hints.cpp).
 void TWakoraDlgClient::LoadCommandMenu() {}
 void TWakoraDlgClient::ShowCommandMenu(QPoint) {}

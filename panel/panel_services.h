@@ -8,6 +8,7 @@ class TimeService;
 class Prompter;
 class KeyValueStore;
 class DiscCatalogue;
+class MixerPort;
 
 // What the panel is built on. Everything is owned by the application (or by a test) and
 // outlives the panel.
@@ -17,6 +18,8 @@ struct PanelServices {
     TimeService& time;
     Prompter& prompter;
     KeyValueStore& store;
+    // The sound system's mixer behind the volume bar.
+    MixerPort& mixer;
     DiscCatalogue* catalogue = nullptr;
     // The settings save of the close query; empty means there is nothing to save to.
     std::function<void()> saveSettings;

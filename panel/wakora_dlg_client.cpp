@@ -46,7 +46,7 @@ QPoint CentredOrigin(QSize screen, QSize panel) {
 TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* parent)
     : QWidget(parent), State(services.state), CDDevice(services.device), Time(services.time),
       Prompts(services.prompter), Store(services.store), Catalogue(services.catalogue),
-      SaveSettings(services.saveSettings) {
+      SaveSettings(services.saveSettings), Volume(services.mixer) {
     SetProgramPaths();
 
     Buttons_ = CreatePanelButtons(this, State, CDDevice);
@@ -104,10 +104,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
         DisplayFont = PlainSansFont(30);
         DisplayColor = QColor(0, 255, 0);
     }
-
-    HasVolumeControl = 1;
-    VolumeWritePending = 0;
-    MixerId = 0;
 }
 
 TWakoraDlgClient::~TWakoraDlgClient() {
@@ -178,8 +174,8 @@ void TWakoraDlgClient::SetupWindow() {
     BackBuffer = QImage(size(), QImage::Format_RGB32);
     BackBuffer.fill(kPanelGround);
 
-    OpenMixer();
-    if (HasVolumeControl)
+    Volume.OpenMixer();
+    if (Volume.HasVolumeControl)
         DrawVolumeBar();
 
     RegisterHints();

@@ -3,6 +3,7 @@
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
 #include "panel/panel_services.h"
+#include "panel/volume_control.h"
 
 #include <QColor>
 #include <QFont>
@@ -120,8 +121,6 @@ private:
     void EvLButtonDown(QPoint point);
     void EvMouseMove(QPoint point);
     void EvLButtonUp(QPoint point);
-    // Volume through the mixer.
-    void OpenMixer();
     // Command menu and hints.
     void LoadCommandMenu();
     void ShowCommandMenu(QPoint globalPoint);
@@ -187,10 +186,8 @@ public:
     int IndicatorHeight = 0;
     int IndicatorWidth = 0;
     QRect VolumeRect; // none until the volume bar is first drawn
-    int32_t HasVolumeControl = 0;
-    int VolumeSteps = 0;
-    int VolumeLevel = 0;
-    uint8_t VolumeWritePending = 0;
+    // The mixer's volume: HasVolumeControl, VolumeSteps, VolumeLevel, VolumeWritePending.
+    VolumeControl Volume;
     QRect DisplayRect;
     std::array<QImage, 10> DigitBitmaps; // digit d is DigitBitmaps[d]
     std::array<int, 10> DisplayDigits{};
@@ -234,7 +231,6 @@ public:
     std::string MusicBoxIniName;
     std::string CdPlayerIniName;
     int TitleWidth = 0;
-    uint32_t MixerId = 0;
     QLabel* TitleStatic = nullptr; // control 125: title and artist of the disc
 
     // State of the timer cycle and the display that lives as long as the panel.

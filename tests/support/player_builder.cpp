@@ -20,8 +20,12 @@ TestPlayer::TestPlayer(TestPlayerOptions options) {
     if (!store_)
         throw std::runtime_error("cannot open the test store");
     drive.emplace(time, std::move(options.disc));
+    if (options.mixer)
+        options.mixer(mixer);
+    else
+        mixer.add(FakeMixer::Speakers(2, 100, 0, 32767));
     app_ = std::make_unique<TWakoraApp>(
-        PlayerPorts{time, prompter, *store_, *drive, std::move(options.saveSettings)});
+        PlayerPorts{time, prompter, *store_, *drive, mixer, std::move(options.saveSettings)});
     app_->InitMainWindow(options.show);
 }
 

@@ -4,6 +4,7 @@
 #include "app/wakora_app.h"
 #include "cd/disc_toc.h"
 #include "cd/virtual_drive.h"
+#include "support/fake_mixer.h"
 #include "support/scripted_prompter.h"
 #include "support/virtual_time.h"
 
@@ -29,6 +30,9 @@ struct TestPlayerOptions {
     ShowCommand show = ShowCommand::Hidden;
     // Replaces the settings save of the close query.
     std::function<void(TPlayerState&)> saveSettings;
+    // Builds the mixer before the panel opens it; without it the mixer has one stereo
+    // speakers fader of 100 steps at half volume.
+    std::function<void(FakeMixer&)> mixer;
 };
 
 class TestPlayer {
@@ -52,6 +56,7 @@ public:
     VirtualTime time;
     ScriptedPrompter prompter;
     std::optional<VirtualDrive> drive;
+    FakeMixer mixer;
 
 private:
     QTemporaryDir dir_;
