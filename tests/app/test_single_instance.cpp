@@ -94,6 +94,8 @@ TEST_F(SingleInstance, ASecondStartBringsTheFirstForwardAndEnds) {
     const Case cases[] = {
         {{}, "spindlo: activated"},
         {{"--minimized"}, "spindlo: activated from minimised"},
+        {{"--hidden"}, "spindlo: activated from hidden"},
+        // A maximised start shows the one fixed-size window normally.
         {{"--maximized"}, "spindlo: activated"},
     };
     for (const Case& c : cases) {

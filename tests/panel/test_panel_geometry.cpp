@@ -175,18 +175,20 @@ TEST(PanelState, PathsFontAndDiscWait) {
         EXPECT_EQ(shown, 50);
 }
 
-// The paint handler copies the back buffer; it draws nothing of its own.
+// The paint handler copies the back buffer; after the display's first whole paint it draws
+// nothing of its own.
 TEST(PanelDrawing, PaintCopiesTheBackBuffer) {
     TestPlayer player;
     TWakoraDlgClient& panel = player.panel();
-    const QRgb ground = panel.BackBuffer.pixel(100, 60);
-    EXPECT_EQ(ground, PictureColor::Face);
-    panel.BackBuffer.setPixel(100, 60, qRgb(1, 2, 3));
+    const QImage first = panel.grab().toImage();
+    EXPECT_EQ(first.pixel(20, 150), PictureColor::Face);
+
+    panel.BackBuffer.setPixel(20, 150, qRgb(1, 2, 3));
     panel.BackBuffer.setPixel(456, 121, qRgb(4, 5, 6));
     const QImage shown = panel.grab().toImage();
-    EXPECT_EQ(shown.pixel(100, 60), qRgb(1, 2, 3));
+    EXPECT_EQ(shown.pixel(20, 150), qRgb(1, 2, 3));
     EXPECT_EQ(shown.pixel(456, 121), qRgb(4, 5, 6));
-    EXPECT_EQ(shown.pixel(101, 60), ground);
+    EXPECT_EQ(shown.pixel(21, 150), PictureColor::Face);
 }
 
 } // namespace
