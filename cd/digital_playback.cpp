@@ -7,9 +7,9 @@
 
 namespace {
 
-// Eight sectors (about 0.1 s) per read; fourteen of them make the ring.
-constexpr int kChunkSectors = 8;
-constexpr size_t kRingChunks = 14;
+// Sixteen sectors (about 0.2 s) per read; seven of them make the ring.
+constexpr int kChunkSectors = 16;
+constexpr size_t kRingChunks = 7;
 // How often the writer measures the heard position while it waits for data or the tail.
 constexpr std::chrono::milliseconds kTick{20};
 

@@ -12,10 +12,10 @@
 
 namespace {
 
-// A quarter second in the device, refilled every 50 ms: short enough that stop and pause
-// are heard at once, long enough to ride out a busy moment.
-constexpr unsigned kBufferMicroseconds = 250000;
-constexpr unsigned kPeriodMicroseconds = 50000;
+// Half a second in the device, refilled every eighth of a second: few wakeups, and stop
+// and pause still act at once (they drop or hold what the device has).
+constexpr unsigned kBufferMicroseconds = 500000;
+constexpr unsigned kPeriodMicroseconds = 125000;
 // Recovering from the same failure over and over is a failure.
 constexpr int kMaxRecoveries = 4;
 
@@ -114,15 +114,26 @@ void AlsaPcmSink::close() {
 }
 
 void AlsaPcmSink::wakeup() {
+    woken_ = true;
     if (wakeFd_ >= 0) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
     }
 }
 
-bool AlsaPcmSink::takeWakeup() {
+void AlsaPcmSink::clearWakeFd() {
     uint64_t count = 0;
-    return wakeFd_ >= 0 && ::read(wakeFd_, &count, sizeof count) == sizeof count && count > 0;
+    if (wakeFd_ >= 0) {
+        [[maybe_unused]] const ssize_t cleared = ::read(wakeFd_, &count, sizeof count);
+    }
+}
+
+bool AlsaPcmSink::takeWakeup() {
+    // The flag spares a system call on every write; the descriptor is for poll().
+    if (!woken_.exchange(false))
+        return false;
+    clearWakeFd();
+    return true;
 }
 
 bool AlsaPcmSink::waitForDevice(std::chrono::milliseconds wait) {
@@ -133,8 +144,9 @@ bool AlsaPcmSink::waitForDevice(std::chrono::milliseconds wait) {
     if (poll(fds.data(), filled + 1, static_cast<int>(wait.count())) < 0 && errno != EINTR)
         return true;
     if (fds[filled].revents & POLLIN) {
-        takeWakeup();
-        return false;
+        if (takeWakeup())
+            return false;
+        clearWakeFd(); // left by a wakeup that was taken before it was written
     }
     unsigned short revents = 0;
     if (filled > 0)

@@ -2,6 +2,7 @@
 
 #include "cd/audio_sink.h"
 
+#include <atomic>
 #include <string>
 
 typedef struct _snd_pcm snd_pcm_t;
@@ -32,11 +33,13 @@ private:
     // when woken.
     bool waitForDevice(std::chrono::milliseconds wait);
     bool takeWakeup();
+    void clearWakeFd();
     void fail(const char* what, int error);
 
     const std::string device_;
     snd_pcm_t* pcm_ = nullptr;
     int wakeFd_ = -1;
+    std::atomic<bool> woken_{false};
     bool canPause_ = false;
     std::string error_;
 };

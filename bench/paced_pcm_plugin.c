@@ -1,0 +1,174 @@
+/* An ALSA output that plays in real time and discards what it plays: a sound card without
+ * the sound, for measuring players side by side on a machine that has none. The hardware
+ * pointer follows the monotonic clock; a timer descriptor wakes pollers every period. */
+
+#include <alsa/asoundlib.h>
+#include <alsa/pcm_external.h>
+
+#include <errno.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+
+typedef struct {
+    snd_pcm_ioplug_t io;
+    int timer;
+    uint64_t played;  /* frames since prepare */
+    uint64_t base;    /* played when the current stretch began */
+    uint64_t started; /* nanoseconds, when it began */
+    int running;
+} paced_t;
+
+static uint64_t now_ns(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000000u + (uint64_t)t.tv_nsec;
+}
+
+static void arm(paced_t* p, int on) {
+    struct itimerspec spec = {{0, 0}, {0, 0}};
+    if (on) {
+        const uint64_t ns = (uint64_t)p->io.period_size * 1000000000u / p->io.rate;
+        spec.it_interval.tv_sec = (time_t)(ns / 1000000000u);
+        spec.it_interval.tv_nsec = (long)(ns % 1000000000u);
+        spec.it_value = spec.it_interval;
+    }
+    timerfd_settime(p->timer, 0, &spec, NULL);
+}
+
+static void advance(paced_t* p) {
+    if (!p->running)
+        return;
+    const uint64_t due = p->base + (now_ns() - p->started) * p->io.rate / 1000000000u;
+    /* Never past what was written, nor a whole buffer in one step. */
+    uint64_t limit = p->io.appl_ptr;
+    if (limit > p->played + p->io.buffer_size - 1)
+        limit = p->played + p->io.buffer_size - 1;
+    if (due > p->played)
+        p->played = due < limit ? due : limit;
+}
+
+static void begin(paced_t* p) {
+    p->base = p->played;
+    p->started = now_ns();
+    p->running = 1;
+    arm(p, 1);
+}
+
+static void halt(paced_t* p) {
+    advance(p);
+    p->running = 0;
+    arm(p, 0);
+}
+
+static int paced_start(snd_pcm_ioplug_t* io) {
+    begin(io->private_data);
+    return 0;
+}
+
+static int paced_stop(snd_pcm_ioplug_t* io) {
+    halt(io->private_data);
+    return 0;
+}
+
+static int paced_pause(snd_pcm_ioplug_t* io, int enable) {
+    if (enable)
+        halt(io->private_data);
+    else
+        begin(io->private_data);
+    return 0;
+}
+
+static snd_pcm_sframes_t paced_pointer(snd_pcm_ioplug_t* io) {
+    paced_t* p = io->private_data;
+    advance(p);
+    return (snd_pcm_sframes_t)(p->played % io->buffer_size);
+}
+
+static snd_pcm_sframes_t paced_transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
+                                        snd_pcm_uframes_t offset, snd_pcm_uframes_t size) {
+    (void)io;
+    (void)areas;
+    (void)offset;
+    return (snd_pcm_sframes_t)size;
+}
+
+static int paced_prepare(snd_pcm_ioplug_t* io) {
+    paced_t* p = io->private_data;
+    halt(p);
+    p->played = 0;
+    return 0;
+}
+
+static int paced_poll_revents(snd_pcm_ioplug_t* io, struct pollfd* pfd, unsigned int nfds,
+                              unsigned short* revents) {
+    paced_t* p = io->private_data;
+    uint64_t ticks;
+    (void)nfds;
+    if (pfd[0].revents & POLLIN) {
+        ssize_t got = read(p->timer, &ticks, sizeof ticks);
+        (void)got;
+    }
+    *revents = (pfd[0].revents & POLLIN) ? POLLOUT : 0;
+    return 0;
+}
+
+static int paced_close(snd_pcm_ioplug_t* io) {
+    paced_t* p = io->private_data;
+    close(p->timer);
+    free(p);
+    return 0;
+}
+
+static const snd_pcm_ioplug_callback_t callbacks = {
+    .start = paced_start,
+    .stop = paced_stop,
+    .pointer = paced_pointer,
+    .transfer = paced_transfer,
+    .close = paced_close,
+    .prepare = paced_prepare,
+    .pause = paced_pause,
+    .poll_revents = paced_poll_revents,
+};
+
+SND_PCM_PLUGIN_DEFINE_FUNC(spindlo_paced) {
+    (void)root;
+    (void)conf;
+    if (stream != SND_PCM_STREAM_PLAYBACK)
+        return -EINVAL;
+    paced_t* p = calloc(1, sizeof *p);
+    if (!p)
+        return -ENOMEM;
+    p->timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    p->io.version = SND_PCM_IOPLUG_VERSION;
+    p->io.name = "Paced silence";
+    p->io.callback = &callbacks;
+    p->io.private_data = p;
+    p->io.poll_fd = p->timer;
+    p->io.poll_events = POLLIN;
+    int err = snd_pcm_ioplug_create(&p->io, name, stream, mode);
+    if (err < 0) {
+        close(p->timer);
+        free(p);
+        return err;
+    }
+    static const unsigned int access[] = {SND_PCM_ACCESS_RW_INTERLEAVED};
+    static const unsigned int format[] = {SND_PCM_FORMAT_S16_LE};
+    if ((err = snd_pcm_ioplug_set_param_list(&p->io, SND_PCM_IOPLUG_HW_ACCESS, 1, access)) < 0 ||
+        (err = snd_pcm_ioplug_set_param_list(&p->io, SND_PCM_IOPLUG_HW_FORMAT, 1, format)) < 0 ||
+        (err = snd_pcm_ioplug_set_param_minmax(&p->io, SND_PCM_IOPLUG_HW_CHANNELS, 2, 2)) < 0 ||
+        (err = snd_pcm_ioplug_set_param_minmax(&p->io, SND_PCM_IOPLUG_HW_RATE, 44100, 44100)) <
+            0 ||
+        (err = snd_pcm_ioplug_set_param_minmax(&p->io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 1024,
+                                               65536)) < 0 ||
+        (err = snd_pcm_ioplug_set_param_minmax(&p->io, SND_PCM_IOPLUG_HW_PERIODS, 2, 64)) < 0) {
+        snd_pcm_ioplug_delete(&p->io);
+        return err;
+    }
+    *pcmp = p->io.pcm;
+    return 0;
+}
+
+SND_PCM_PLUGIN_SYMBOL(spindlo_paced);
