@@ -26,7 +26,8 @@ driver_id_t DriverFor(const fs::path& path) {
     return DRIVER_UNKNOWN;
 }
 
-CdIo_t* OpenImage(const fs::path& path, driver_id_t driver) {
+CdIo_t* OpenImage(const fs::path& path) {
+    const driver_id_t driver = DriverFor(path);
     if (driver != DRIVER_CDRDAO)
         return cdio_open(path.c_str(), driver);
     // A .toc names its data files relative to the current directory, whatever directory
@@ -42,6 +43,11 @@ CdIo_t* OpenImage(const fs::path& path, driver_id_t driver) {
 
 } // namespace
 
+std::shared_ptr<CdIo_t> OpenDiscImage(const std::string& path) {
+    CdIo_t* image = OpenImage(fs::absolute(path));
+    return image ? std::shared_ptr<CdIo_t>(image, cdio_destroy) : nullptr;
+}
+
 ImageDisc::ImageDisc(std::string path) : path_(std::move(path)) {}
 
 DriveError ImageDisc::open() {
@@ -54,12 +60,11 @@ DriveError ImageDisc::open() {
         error_ = name + " does not exist.";
         return DriveError::Failed;
     }
-    CdIo_t* opened = OpenImage(path, DriverFor(path));
-    if (!opened) {
+    const std::shared_ptr<CdIo_t> image = OpenDiscImage(path.string());
+    if (!image) {
         error_ = name + " cannot be read: its sheet is damaged or names files that are missing.";
         return DriveError::Failed;
     }
-    std::shared_ptr<CdIo_t> image(opened, cdio_destroy);
     std::string tocError;
     std::optional<DiscToc> toc = ReadCdioToc(image.get(), tocError);
     if (!toc) {

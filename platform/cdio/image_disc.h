@@ -2,7 +2,14 @@
 
 #include "platform/cdio/disc_access.h"
 
+#include <memory>
 #include <string>
+
+typedef struct _CdIo CdIo_t;
+
+// Opens a disc image with the libcdio driver its extension names; null when libcdio cannot
+// read it.
+std::shared_ptr<CdIo_t> OpenDiscImage(const std::string& path);
 
 // A disc image: a .cue sheet with its .bin (the .bin named like the .cue), a cdrdao .toc
 // or a Nero .nrg. Always ready while open; it has no tray.
