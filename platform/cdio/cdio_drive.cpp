@@ -60,6 +60,8 @@ DriveError CdioDrive::open(uint32_t& deviceId) {
         }
         open_ = true;
         deviceId_ = ++lastDeviceId_;
+        detailed_ = DriveError::None;
+        openText_.clear();
     }
     deviceId = deviceId_;
     return DriveError::None;

@@ -1,7 +1,7 @@
 #include "platform/cdio/image_disc.h"
 
 #include "platform/cdio/cdio_toc.h"
-#include "platform/cdio/image_sector_source.h"
+#include "platform/cdio/plain_sector_source.h"
 
 #include <cdio/cdio.h>
 
@@ -78,7 +78,7 @@ DriveError ImageDisc::open() {
         return DriveError::Failed;
     }
     auto session = std::make_shared<DiscSession>();
-    session->audio = std::make_shared<ImageSectorSource>(image, toc->leadOutLba);
+    session->audio = std::make_shared<PlainSectorSource>(image, toc->leadOutLba);
     session->toc = std::move(*toc);
     session->serial = ++serial_;
     session_ = std::move(session);

@@ -2,6 +2,7 @@
 
 #include "platform/cdio/cdio_toc.h"
 #include "platform/cdio/paranoia_sector_source.h"
+#include "platform/cdio/plain_sector_source.h"
 
 #include <cdio/cdio.h>
 #include <cdio/mmc_hl_cmds.h>
@@ -229,9 +230,11 @@ void PhysicalDrive::takeIn() {
     const bool hasAudio = std::any_of(toc->tracks.begin(), toc->tracks.end(),
                                       [](const DiscTrack& track) { return track.audio; });
     if (digital_ && hasAudio) {
-        // Without a reader the disc still shows; a play of it is refused.
         reader_ = ParanoiaSectorSource::Open(handle, toc->leadOutLba, error);
-        session->audio = reader_;
+        if (reader_)
+            session->audio = reader_;
+        else
+            session->audio = std::make_shared<PlainSectorSource>(handle, toc->leadOutLba);
     }
     session->toc = std::move(*toc);
     handle_ = std::move(handle);

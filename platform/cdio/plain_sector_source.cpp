@@ -1,18 +1,18 @@
-#include "platform/cdio/image_sector_source.h"
+#include "platform/cdio/plain_sector_source.h"
 
 #include <cdio/cdio.h>
 
 #include <bit>
 
-ImageSectorSource::ImageSectorSource(std::shared_ptr<CdIo_t> image, int leadOut)
-    : image_(std::move(image)), leadOut_(leadOut) {}
+PlainSectorSource::PlainSectorSource(std::shared_ptr<CdIo_t> disc, int leadOut)
+    : disc_(std::move(disc)), leadOut_(leadOut) {}
 
-SectorSource::Result ImageSectorSource::read(int lba, int count, int16_t* out, std::stop_token) {
+SectorSource::Result PlainSectorSource::read(int lba, int count, int16_t* out, std::stop_token) {
     if (lba < 0 || count < 0 || lba + count > leadOut_)
         return Result::Lost;
     if (count == 0)
         return Result::Ok;
-    if (cdio_read_audio_sectors(image_.get(), out, lba, static_cast<uint32_t>(count)) !=
+    if (cdio_read_audio_sectors(disc_.get(), out, lba, static_cast<uint32_t>(count)) !=
         DRIVER_OP_SUCCESS)
         return Result::Lost;
     AudioToHostOrder(out, count);

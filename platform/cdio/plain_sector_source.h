@@ -6,17 +6,18 @@
 
 typedef struct _CdIo CdIo_t;
 
-// Plain reads of the audio in a disc image. An image reads the same every time, so a read
-// that fails means the image is damaged there: playback ends (Lost).
-class ImageSectorSource final : public SectorSource {
+// Plain reads of a disc's audio: for disc images, and for drives where paranoia cannot be
+// set up. A read that fails ends playback (Lost): an image reads the same every time, so it
+// is damaged there, and a drive without paranoia has nothing better to offer.
+class PlainSectorSource final : public SectorSource {
 public:
     // Reads stop at `leadOut`: beyond it some image drivers return whatever the file holds.
-    ImageSectorSource(std::shared_ptr<CdIo_t> image, int leadOut);
+    PlainSectorSource(std::shared_ptr<CdIo_t> disc, int leadOut);
 
     Result read(int lba, int count, int16_t* out, std::stop_token stop) override;
 
 private:
-    std::shared_ptr<CdIo_t> image_;
+    std::shared_ptr<CdIo_t> disc_;
     const int leadOut_;
 };
 
