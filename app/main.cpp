@@ -1,3 +1,4 @@
+#include "app/mpris_service.h"
 #include "app/sdi_dec_frame.h"
 #include "app/show_command.h"
 #include "app/single_instance.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Varnick"));
     QApplication::setApplicationName(QStringLiteral("Spindlo"));
     QApplication::setApplicationVersion(QStringLiteral(SPINDLO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("org.varnick.Spindlo"));
     QApplication application(argc, argv);
 
     QCommandLineParser parser;
@@ -74,5 +76,6 @@ int main(int argc, char** argv) {
     prompter.setOwner(player.Frame());
     QObject::connect(&instance, &SingleInstance::activationRequested, player.Frame(),
                      &TSDIDecFrame::ActivateInstance);
+    MprisService mediaControls(player, *store, time);
     return QApplication::exec();
 }
