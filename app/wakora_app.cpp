@@ -31,6 +31,7 @@ void TWakoraApp::InitMainWindow(ShowCommand show) {
                            Ports.store, Ports.mixer, Catalogue_.get(), {}};
     if (Ports.saveSettings)
         services.saveSettings = [this] { Ports.saveSettings(State_); };
+    services.help = Ports.help;
     Frame_ = std::make_unique<TSDIDecFrame>(services);
     connect(Frame_.get(), &TSDIDecFrame::CommandUnhandled, this, &TWakoraApp::Command);
 

@@ -11,6 +11,7 @@
 class CDControl;
 class DiscCatalogue;
 class DrivePort;
+class HelpPort;
 class KeyValueStore;
 class MixerPort;
 class Prompter;
@@ -27,6 +28,8 @@ struct PlayerPorts {
     MixerPort& mixer;
     // Saves the settings of `state`; empty: there is no settings store.
     std::function<void(TPlayerState& state)> saveSettings;
+    // The help engine; null: no help is shown.
+    HelpPort* help = nullptr;
 };
 
 // The application object: owns the shared player state, the one CD device object, the disc

@@ -78,4 +78,5 @@ inline constexpr int DisplayTrackTimes = 51682;
 inline constexpr int Switch = 51683;
 inline constexpr int SystemMixer = 51684;
 inline constexpr int Font = 9070;
+inline constexpr int WhatsThis = 3009; // the one item of the "What's this?" popup
 } // namespace MenuId

@@ -41,15 +41,6 @@ void TWakoraDlgClient::EvLButtonDown(QPoint) {}
 void TWakoraDlgClient::EvMouseMove(QPoint) {}
 void TWakoraDlgClient::EvLButtonUp(QPoint) {}
 
-// Command menu and hints (command_menu.cpp, fly_by_hints.cpp).
-void TWakoraDlgClient::LoadCommandMenu() {}
-void TWakoraDlgClient::ShowCommandMenu(QPoint) {}
-void TWakoraDlgClient::EvRButtonDown(QPoint) {}
-void TWakoraDlgClient::CreateHints() {}
-void TWakoraDlgClient::RegisterHints() {}
-void TWakoraDlgClient::DestroyHints() {}
-void TWakoraDlgClient::ActivateHints() {}
-
 // Disc records (disc_title.cpp).
 void TWakoraDlgClient::EvTitlesChanged() {}
 

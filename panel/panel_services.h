@@ -9,6 +9,7 @@ class Prompter;
 class KeyValueStore;
 class DiscCatalogue;
 class MixerPort;
+class HelpPort;
 
 // What the panel is built on. Everything is owned by the application (or by a test) and
 // outlives the panel.
@@ -23,4 +24,6 @@ struct PanelServices {
     DiscCatalogue* catalogue = nullptr;
     // The settings save of the close query; empty means there is nothing to save to.
     std::function<void()> saveSettings;
+    // The help engine; null: no help is shown.
+    HelpPort* help = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -46,7 +47,7 @@ QPoint CentredOrigin(QSize screen, QSize panel) {
 TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* parent)
     : QWidget(parent), State(services.state), CDDevice(services.device), Time(services.time),
       Prompts(services.prompter), Store(services.store), Catalogue(services.catalogue),
-      SaveSettings(services.saveSettings), Volume(services.mixer) {
+      SaveSettings(services.saveSettings), Volume(services.mixer), Help(services.help) {
     SetProgramPaths();
 
     Buttons_ = CreatePanelButtons(this, State, CDDevice);
@@ -323,6 +324,14 @@ void TWakoraDlgClient::mouseMoveEvent(QMouseEvent* event) {
 void TWakoraDlgClient::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         EvLButtonUp(event->position().toPoint());
+}
+
+bool TWakoraDlgClient::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        Hints.ShowAreaHint(*this, *static_cast<QHelpEvent*>(event));
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TWakoraDlgClient::timerFired(int id) {

@@ -2,6 +2,8 @@
 
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
+#include "panel/command_menu.h"
+#include "panel/fly_by_hints.h"
 #include "panel/panel_services.h"
 #include "panel/volume_control.h"
 
@@ -24,6 +26,7 @@ class QPainter;
 class CDControl;
 class KeyValueStore;
 class DiscCatalogue;
+class HelpPort;
 class Prompter;
 
 // The panel's timers, by id (started and killed through the TimeService).
@@ -104,6 +107,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tool tips of the display's areas (the buttons answer their own).
+    bool event(QEvent* event) override;
 
 private:
     void timerFired(int id) override;
@@ -128,6 +133,8 @@ private:
     void CreateHints();
     void RegisterHints();
     void DestroyHints();
+    // "What's this?": the popup topic of the region under RightClickPoint.
+    void CmWhatsThis();
     // Disc records: title, artist and titles file again after the play list editor.
     void EvTitlesChanged();
     // Alarm: the armed alarm was switched off.
@@ -232,6 +239,10 @@ public:
     std::string CdPlayerIniName;
     int TitleWidth = 0;
     QLabel* TitleStatic = nullptr; // control 125: title and artist of the disc
+    // The command menu, the hints and the help engine.
+    PanelMenus Menus;
+    FlyByHints Hints;
+    HelpPort* Help; // null: no help is shown
 
     // State of the timer cycle and the display that lives as long as the panel.
     uint8_t PollRunning = 0;

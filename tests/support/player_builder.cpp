@@ -24,8 +24,8 @@ TestPlayer::TestPlayer(TestPlayerOptions options) {
         options.mixer(mixer);
     else
         mixer.add(FakeMixer::Speakers(2, 100, 0, 32767));
-    app_ = std::make_unique<TWakoraApp>(
-        PlayerPorts{time, prompter, *store_, *drive, mixer, std::move(options.saveSettings)});
+    app_ = std::make_unique<TWakoraApp>(PlayerPorts{
+        time, prompter, *store_, *drive, mixer, std::move(options.saveSettings), &help});
     app_->InitMainWindow(options.show);
 }
 

@@ -5,6 +5,7 @@
 #include "cd/disc_toc.h"
 #include "cd/virtual_drive.h"
 #include "support/fake_mixer.h"
+#include "support/recording_help.h"
 #include "support/scripted_prompter.h"
 #include "support/virtual_time.h"
 
@@ -57,6 +58,7 @@ public:
     ScriptedPrompter prompter;
     std::optional<VirtualDrive> drive;
     FakeMixer mixer;
+    RecordingHelp help;
 
 private:
     QTemporaryDir dir_;

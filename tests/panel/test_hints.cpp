@@ -1,0 +1,130 @@
+#include "core/command_ids.h"
+#include "menu_rig.h"
+#include "panel/fly_by_hints.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The tip that shows when the pointer rests at `point` of `widget`; empty for none. A tip
+// fades out on a timer, so a stand-in tip shows first: a rest that shows nothing leaves it.
+QString TipAt(QWidget& widget, QPoint point) {
+    const QString standIn = QStringLiteral("(no tip)");
+    QToolTip::showText(widget.mapToGlobal(QPoint(0, 0)), standIn);
+    QHelpEvent event(QEvent::ToolTip, point, widget.mapToGlobal(point));
+    QApplication::sendEvent(&widget, &event);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    return shown == standIn ? QString() : shown;
+}
+
+QString ButtonTip(TWakoraDlgClient& panel, int control) {
+    QWidget* button = panel.Buttons().byId(control);
+    return TipAt(*button, button->rect().center());
+}
+
+// A player that has found its disc: the disc wait loaded the settings (first run: hints on).
+struct HintRig : MenuRig {
+    explicit HintRig(TestPlayerOptions options = Shown()) : MenuRig(std::move(options)) {
+        player.time.advance(1s);
+    }
+};
+
+TEST(Hints, ButtonsAndAreasAreNamed) {
+    HintRig rig;
+    TWakoraDlgClient& panel = rig.panel();
+    ASSERT_EQ(rig.state().FlyByHints, 1);
+
+    const std::pair<int, const char*> buttons[] = {
+        {ControlId::SkipBack, "Skip Back Alt+B"}, {ControlId::SeekBack, "Seek Back"},
+        {ControlId::SeekAhead, "Seek Ahead"},     {ControlId::SkipAhead, "Skip Ahead Alt+D"},
+        {ControlId::Stop, "Stop Alt+S"},          {ControlId::TrackOne, "Track 1 Alt+1"},
+        {ControlId::TrackZero, "Track 10 Alt+0"}, {ControlId::Power, "Exit Alt+X or Alt+F4"},
+        {ControlId::Menu, "Menu Alt+M"},
+    };
+    for (const auto& [control, text] : buttons)
+        EXPECT_EQ(ButtonTip(panel, control), text) << control;
+    for (TDrawButton* button : panel.Buttons().all())
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+
+    const std::pair<QRect, const char*> areas[] = {
+        {panel.ContinuousRect, "Continuous Play"}, {panel.IntroRect, "Introduction Play"},
+        {panel.RandomRect, "Random Order Play"},   {panel.ProgressRect, "Progress bar"},
+        {panel.VolumeRect, "Volume control"},
+    };
+    for (const auto& [area, text] : areas) {
+        EXPECT_EQ(TipAt(panel, area.center()), text);
+        EXPECT_EQ(TipAt(panel, area.topLeft()), text);
+        EXPECT_EQ(TipAt(panel, area.bottomRight()), text);
+    }
+    // Units of 25 × 18 on the 507 × 189 panel.
+    ASSERT_EQ(panel.size(), QSize(507, 189));
+    EXPECT_EQ(panel.ProgressRect, QRect(QPoint(100, 103), QPoint(374, 108)));
+    EXPECT_EQ(TipAt(panel, panel.DisplayToggleRect.center()), "");
+    EXPECT_EQ(TipAt(panel, panel.ProgressRect.bottomRight() + QPoint(0, 1)), "");
+}
+
+TEST(Hints, NoneBeforeTheFirstSettingsLoad) {
+    MenuRig rig;
+    TWakoraDlgClient& panel = rig.panel();
+    ASSERT_EQ(rig.state().FlyByHints, 0);
+    EXPECT_EQ(ButtonTip(panel, ControlId::SkipBack), "");
+    EXPECT_EQ(TipAt(panel, panel.ContinuousRect.center()), "");
+}
+
+TEST(Hints, SwitchOffAndOnAtOnceAndEndWithTheCloseQuery) {
+    HintRig rig;
+    TWakoraDlgClient& panel = rig.panel();
+    ASSERT_EQ(ButtonTip(panel, ControlId::SeekBack), "Seek Back");
+
+    // As the preferences dialog leaves them.
+    rig.state().FlyByHints = 0;
+    panel.Command(MenuId::Preferences);
+    EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), "");
+    EXPECT_EQ(TipAt(panel, panel.IntroRect.center()), "");
+
+    rig.state().FlyByHints = 1;
+    panel.Command(MenuId::Preferences);
+    EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), "Seek Back");
+    EXPECT_EQ(TipAt(panel, panel.IntroRect.center()), "Introduction Play");
+
+    panel.CanClose();
+    panel.ActivateHints();
+    EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), "");
+    EXPECT_EQ(TipAt(panel, panel.IntroRect.center()), "");
+}
+
+TEST(Hints, NoVolumeHintWithoutAMixerOrOnceItWent) {
+    QPoint bar;
+    {
+        HintRig withMixer;
+        bar = withMixer.panel().VolumeRect.center();
+        ASSERT_EQ(TipAt(withMixer.panel(), bar), "Volume control");
+        withMixer.player.mixer.readFails = true;
+        withMixer.panel().Volume.FindSpeakerLine();
+        EXPECT_EQ(TipAt(withMixer.panel(), bar), "");
+    }
+    HintRig rig(MenuRig::WithoutMixer());
+    TWakoraDlgClient& panel = rig.panel();
+    ASSERT_EQ(panel.Volume.HasVolumeControl, 0);
+    EXPECT_EQ(TipAt(panel, bar), "");
+    EXPECT_EQ(TipAt(panel, panel.RandomRect.center()), "Random Order Play");
+}
+
+TEST(Hints, MnemonicMarkersAreNoPartOfTheShownText) {
+    EXPECT_STREQ(HintString(32054), "Seek A&head");
+    EXPECT_EQ(HintText(32054), "Seek Ahead");
+    EXPECT_EQ(HintText(32055), "Skip Ahead Alt+D");
+    EXPECT_EQ(HintText(32053), "Seek Back");
+    EXPECT_EQ(HintString(32042), nullptr);
+    EXPECT_EQ(HintText(32042), "");
+}
+
+} // namespace
