@@ -1,5 +1,6 @@
 #include "cd/virtual_drive.h"
 
+#include "cd/disc_geometry.h"
 #include "cd/disc_identity.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace {
 
 constexpr int kNoticeTimer = 1;
 
-MinSec ToMinSec(int frames) {
-    const int seconds = std::max(frames, 0) / kFramesPerSecond;
-    return {seconds / 60, seconds % 60};
-}
-
 // Rounded up: the notice must not come before the last frame has been heard.
 milliseconds PlayTime(int frames) {
     return milliseconds{(int64_t{frames} * 1000 + kFramesPerSecond - 1) / kFramesPerSecond};
@@ -24,34 +20,6 @@ milliseconds PlayTime(int frames) {
 
 int FramesIn(milliseconds span) {
     return static_cast<int>(span.count() * kFramesPerSecond / 1000);
-}
-
-// Index into toc.tracks of a track number, or -1 when the disc lacks it.
-int IndexOf(const DiscToc& toc, int track) {
-    const int index = track - toc.firstTrackNumber;
-    return index >= 0 && index < toc.trackCount() ? index : -1;
-}
-
-int TrackEnd(const DiscToc& toc, int index) {
-    return index + 1 < toc.trackCount() ? toc.tracks[index + 1].startLba : toc.leadOutLba;
-}
-
-// The index of the track under a block; the lead-out belongs to the last track.
-int IndexAt(const DiscToc& toc, int lba) {
-    int index = 0;
-    while (index + 1 < toc.trackCount() && toc.tracks[index + 1].startLba <= lba)
-        ++index;
-    return index;
-}
-
-// The block of a position, or -1 when the disc has no such position.
-int Resolve(const DiscToc& toc, const TrackPosition& at) {
-    const int index = IndexOf(toc, at.track);
-    if (index < 0 || at.minutes < 0 || at.seconds < 0)
-        return -1;
-    const int64_t lba =
-        toc.tracks[index].startLba + (int64_t{at.minutes} * 60 + at.seconds) * kFramesPerSecond;
-    return lba <= toc.leadOutLba ? static_cast<int>(lba) : -1;
 }
 
 std::string Describe(const TrackPosition& at, bool withMinutes) {
@@ -243,14 +211,14 @@ DriveError VirtualDrive::currentTrack(int& track) {
     if (const DriveError error = s_->usable(true); error != DriveError::None)
         return error;
     const DiscToc& toc = *s_->readable();
-    track = toc.firstTrackNumber + IndexAt(toc, s_->headLba());
+    track = 1 + TrackIndexAt(toc, s_->headLba());
     return DriveError::None;
 }
 
 DriveError VirtualDrive::position(MinSec& position) {
     if (const DriveError error = s_->usable(true); error != DriveError::None)
         return error;
-    position = ToMinSec(s_->headLba() + kLeadInFrames);
+    position = FramesToMinSec(s_->headLba() + kLeadInFrames);
     return DriveError::None;
 }
 
@@ -258,10 +226,10 @@ DriveError VirtualDrive::trackStart(int track, MinSec& start) {
     if (const DriveError error = s_->usable(true); error != DriveError::None)
         return error;
     const DiscToc& toc = *s_->readable();
-    const int index = IndexOf(toc, track);
+    const int index = TrackIndex(toc, track);
     if (index < 0)
         return DriveError::OutOfRange;
-    start = ToMinSec(toc.tracks[index].startLba + kLeadInFrames);
+    start = FramesToMinSec(toc.tracks[index].startLba + kLeadInFrames);
     return DriveError::None;
 }
 
@@ -269,10 +237,10 @@ DriveError VirtualDrive::trackLength(int track, MinSec& length) {
     if (const DriveError error = s_->usable(true); error != DriveError::None)
         return error;
     const DiscToc& toc = *s_->readable();
-    const int index = IndexOf(toc, track);
+    const int index = TrackIndex(toc, track);
     if (index < 0)
         return DriveError::OutOfRange;
-    length = ToMinSec(TrackEnd(toc, index) - toc.tracks[index].startLba);
+    length = FramesToMinSec(TrackEndLba(toc, index) - toc.tracks[index].startLba);
     return DriveError::None;
 }
 
@@ -280,7 +248,7 @@ DriveError VirtualDrive::discLength(MinSec& length) {
     if (const DriveError error = s_->usable(true); error != DriveError::None)
         return error;
     const DiscToc& toc = *s_->readable();
-    length = ToMinSec(toc.leadOutLba - toc.tracks.front().startLba);
+    length = FramesToMinSec(toc.leadOutLba - toc.tracks.front().startLba);
     return DriveError::None;
 }
 
@@ -312,11 +280,11 @@ DriveError VirtualDrive::play(const PlayRequest& request) {
     if (faults_.playRefused)
         return DriveError::Failed;
     const DiscToc& toc = *s_->readable();
-    const int from = request.from ? Resolve(toc, *request.from) : s_->headLba();
-    const int to = request.to ? Resolve(toc, *request.to) : toc.leadOutLba;
+    const int from = request.from ? PositionLba(toc, *request.from) : s_->headLba();
+    const int to = request.to ? PositionLba(toc, *request.to) : toc.leadOutLba;
     if (from < 0 || to < 0 || to < from)
         return DriveError::OutOfRange;
-    if (from < toc.leadOutLba && !toc.tracks[IndexAt(toc, from)].audio)
+    if (from < toc.leadOutLba && !toc.tracks[TrackIndexAt(toc, from)].audio)
         return DriveError::HardwareError;
     s_->startPlay(from, to);
     return DriveError::None;

@@ -1,5 +1,6 @@
 #include "platform/cdio/cdio_drive.h"
 
+#include "cd/disc_geometry.h"
 #include "cd/disc_identity.h"
 
 #include <algorithm>
@@ -7,30 +8,6 @@
 namespace {
 
 constexpr size_t kMaxErrorText = 255;
-
-MinSec ToMinSec(int frames) {
-    const int seconds = std::max(frames, 0) / kFramesPerSecond;
-    return {seconds / 60, seconds % 60};
-}
-
-int TrackEnd(const DiscToc& toc, int index) {
-    return index + 1 < toc.trackCount() ? toc.tracks[index + 1].startLba : toc.leadOutLba;
-}
-
-// The index of a track counted from 1, or -1 when the disc lacks it.
-int IndexOf(const DiscToc& toc, int track) {
-    return track >= 1 && track <= toc.trackCount() ? track - 1 : -1;
-}
-
-// The block of a position, or -1 when the disc has no such position.
-int Resolve(const DiscToc& toc, const TrackPosition& at) {
-    const int index = IndexOf(toc, at.track);
-    if (index < 0 || at.minutes < 0 || at.seconds < 0)
-        return -1;
-    const int64_t lba =
-        toc.tracks[index].startLba + (int64_t{at.minutes} * 60 + at.seconds) * kFramesPerSecond;
-    return lba <= toc.leadOutLba ? static_cast<int>(lba) : -1;
-}
 
 } // namespace
 
@@ -151,7 +128,7 @@ DriveError CdioDrive::currentTrack(int& track) {
 DriveError CdioDrive::position(MinSec& position) {
     DriveError error;
     if (disc(error))
-        position = ToMinSec(playback_->positionLba() + kLeadInFrames);
+        position = FramesToMinSec(playback_->positionLba() + kLeadInFrames);
     return error;
 }
 
@@ -160,10 +137,10 @@ DriveError CdioDrive::trackStart(int track, MinSec& start) {
     const DiscSession* d = disc(error);
     if (!d)
         return error;
-    const int index = IndexOf(d->toc, track);
+    const int index = TrackIndex(d->toc, track);
     if (index < 0)
         return DriveError::OutOfRange;
-    start = ToMinSec(d->toc.tracks[index].startLba + kLeadInFrames);
+    start = FramesToMinSec(d->toc.tracks[index].startLba + kLeadInFrames);
     return DriveError::None;
 }
 
@@ -172,17 +149,17 @@ DriveError CdioDrive::trackLength(int track, MinSec& length) {
     const DiscSession* d = disc(error);
     if (!d)
         return error;
-    const int index = IndexOf(d->toc, track);
+    const int index = TrackIndex(d->toc, track);
     if (index < 0)
         return DriveError::OutOfRange;
-    length = ToMinSec(TrackEnd(d->toc, index) - d->toc.tracks[index].startLba);
+    length = FramesToMinSec(TrackEndLba(d->toc, index) - d->toc.tracks[index].startLba);
     return DriveError::None;
 }
 
 DriveError CdioDrive::discLength(MinSec& length) {
     DriveError error;
     if (const DiscSession* d = disc(error))
-        length = ToMinSec(d->toc.leadOutLba - d->toc.tracks.front().startLba);
+        length = FramesToMinSec(d->toc.leadOutLba - d->toc.tracks.front().startLba);
     return error;
 }
 
@@ -214,8 +191,8 @@ DriveError CdioDrive::play(const PlayRequest& request) {
     if (!d)
         return error;
     const DiscToc& toc = d->toc;
-    const int from = request.from ? Resolve(toc, *request.from) : playback_->positionLba();
-    const int to = request.to ? Resolve(toc, *request.to) : toc.leadOutLba;
+    const int from = request.from ? PositionLba(toc, *request.from) : playback_->positionLba();
+    const int to = request.to ? PositionLba(toc, *request.to) : toc.leadOutLba;
     if (from < 0 || to < 0 || to < from)
         return DriveError::OutOfRange;
     int end = to;
