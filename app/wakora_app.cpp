@@ -27,10 +27,13 @@ TWakoraApp::~TWakoraApp() = default;
 void TWakoraApp::InitMainWindow(ShowCommand show) {
     show = NormaliseShowCommand(show);
 
-    PanelServices services{State_,      *CDDevice,   Ports.time,       Ports.prompter,
-                           Ports.store, Ports.mixer, Catalogue_.get(), {}};
+    PanelServices services{State_,           *CDDevice,   Ports.time,
+                           Ports.prompter,   Ports.store, Ports.mixer,
+                           Catalogue_.get(), {},          {}};
     if (Ports.saveSettings)
         services.saveSettings = [this] { Ports.saveSettings(State_); };
+    if (Ports.loadSettings)
+        services.loadSettings = [this] { Ports.loadSettings(State_); };
     services.help = Ports.help;
     Frame_ = std::make_unique<TSDIDecFrame>(services);
     connect(Frame_.get(), &TSDIDecFrame::CommandUnhandled, this, &TWakoraApp::Command);

@@ -28,6 +28,9 @@ struct PlayerPorts {
     MixerPort& mixer;
     // Saves the settings of `state`; empty: there is no settings store.
     std::function<void(TPlayerState& state)> saveSettings;
+    // Loads the settings into `state` as the panel takes in an audio disc; empty: there is no
+    // settings store.
+    std::function<void(TPlayerState& state)> loadSettings = {};
     // The help engine; null: no help is shown.
     HelpPort* help = nullptr;
 };

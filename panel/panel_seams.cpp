@@ -9,9 +9,8 @@ bool TWakoraDlgClient::DispatchCommand(int) {
     return false;
 }
 
-// Timer cycle (timer_cycle.cpp).
-void TWakoraDlgClient::EvTimer(int) {}
-void TWakoraDlgClient::EvSeekStart() {}
+// Track-number entry (panel_commands.cpp).
+void TWakoraDlgClient::DigitTimeout() {}
 
 // Display (display_renderer.cpp).
 void TWakoraDlgClient::PaintDisplay() {}

@@ -24,6 +24,8 @@ struct PanelServices {
     DiscCatalogue* catalogue = nullptr;
     // The settings save of the close query; empty means there is nothing to save to.
     std::function<void()> saveSettings;
+    // The settings load of the disc wait, on each audio disc taken in; empty: nothing to load.
+    std::function<void()> loadSettings = {};
     // The help engine; null: no help is shown.
     HelpPort* help = nullptr;
 };

@@ -47,7 +47,8 @@ QPoint CentredOrigin(QSize screen, QSize panel) {
 TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* parent)
     : QWidget(parent), State(services.state), CDDevice(services.device), Time(services.time),
       Prompts(services.prompter), Store(services.store), Catalogue(services.catalogue),
-      SaveSettings(services.saveSettings), Volume(services.mixer), Help(services.help) {
+      SaveSettings(services.saveSettings), LoadSettings(services.loadSettings),
+      Volume(services.mixer), Help(services.help) {
     SetProgramPaths();
 
     Buttons_ = CreatePanelButtons(this, State, CDDevice);
@@ -146,7 +147,7 @@ void TWakoraDlgClient::SetupWindow() {
     UnitY = ClientArea.height() / 10;
     TitleWidth = static_cast<int>(UnitX * 11.5);
 
-    Time.startTimer(*this, PanelTimer::Disc, std::chrono::milliseconds(1000));
+    EnterCycleState(CycleState::WaitingForDisc);
 
     const int right = ClientArea.x() + ClientArea.width() - 2 * UnitX;
     const int bottom = static_cast<int>(UnitY * 6.7 + 2);

@@ -2,6 +2,7 @@
 
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
+#include "panel/panel_cycle_state.h"
 #include "panel/command_menu.h"
 #include "panel/fly_by_hints.h"
 #include "panel/panel_services.h"
@@ -37,6 +38,9 @@ inline constexpr int Disc = 4;   // 1000 ms: wait for an audio disc
 inline constexpr int Seek = 6;   // 125 ms: move while a seek button is held
 inline constexpr int Iconic = 7; // 1000 ms: wait for the minimised window to be restored
 inline constexpr int Alarm = 12; // 1000 ms: wait for the alarm time
+// The idle steps, which run while their flag is set.
+inline constexpr int TitleScroll = 20;   // 70 ms: one step of the scrolling title
+inline constexpr int ProgressBlink = 21; // 200 ms: one drawing of the blinking progress bar
 } // namespace PanelTimer
 
 // Where the frame goes so that a panel of `panel` size is centred on a screen of `screen`
@@ -94,6 +98,17 @@ public:
     TPanelButtons& Buttons() { return Buttons_; }
     QLabel* TitleLine() const { return TitleStatic; }
 
+    // ---- Timer cycle (timer_cycle.cpp, seek_by_buttons.cpp).
+    // Moves the cycle to `next`: the other state timers stop, next's timer starts (again).
+    // Every start and stop of the timers Poll, Disc, Seek, Iconic and Alarm goes through here.
+    void EnterCycleState(CycleState next);
+    CycleState CurrentCycleState() const { return Cycle.State; }
+    // Starts or stops the idle steps after TitleScrollOn, DigitBlink and AlarmOn; to be called
+    // after setting TitleScrollOn or DigitBlink (each step stops by itself once its flag is 0).
+    void UpdateIdleSteps();
+    // The time-out step of track-number entry, run by the DigitTimer tick (the commands').
+    void DigitTimeout();
+
 signals:
     // Requests to the frame.
     void TracksPopupRequested();
@@ -119,6 +134,18 @@ private:
     // Timer cycle.
     void EvTimer(int id);
     void EvSeekStart();
+    void DiscTick();
+    void TakeInDisc();
+    void PollTick();
+    void IconicTick();
+    void DigitTick();
+    void AlarmTick();
+    void IdleStep(int id);
+    void SeekTick();
+    void SeekForwardStep();
+    void SeekBackwardStep();
+    void ShowSeekPosition();
+    void FinishSeek();
     // Display: the whole paint into the back buffer; the volume bar.
     void PaintDisplay();
     void DrawVolumeBar();
@@ -181,6 +208,7 @@ public:
     KeyValueStore& Store;
     DiscCatalogue* Catalogue;
     std::function<void()> SaveSettings;
+    std::function<void()> LoadSettings;
 
     // ---- The panel's fields.
     QColor DisplayColor;
@@ -252,6 +280,7 @@ public:
     int32_t DigitAccumulator = 0;
     int32_t SwitchCounter = 0;
     int32_t LastTitleTrack = 0;
+    PanelCycleState Cycle;
 
 private:
     TPanelButtons Buttons_;

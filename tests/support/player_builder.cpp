@@ -1,14 +1,32 @@
 #include "support/player_builder.h"
 
 #include "app/sdi_dec_frame.h"
+#include "catalogue/disc_catalogue.h"
 #include "cd/cd_control.h"
 #include "panel/wakora_dlg_client.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "settings/auto_play_registration.h"
+#include "settings/disc_handler_registry.h"
+#include "settings/settings_store.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The desktop is left alone: the player's tests are not about the disc-insert handler.
+class QuietDiscHandlers final : public DiscHandlerRegistry {
+public:
+    std::vector<std::string> currentHandler() override { return {}; }
+    bool makeHandler(const std::string&) override { return true; }
+    bool giveBack() override { return true; }
+};
+
+} // namespace
 
 TestPlayer::TestPlayer(TestPlayerOptions options) {
     // The names the program gives itself, for the user's directories.
@@ -24,8 +42,21 @@ TestPlayer::TestPlayer(TestPlayerOptions options) {
         options.mixer(mixer);
     else
         mixer.add(FakeMixer::Speakers(2, 100, 0, 32767));
+    auto load = std::move(options.loadSettings);
+    if (!load)
+        load = [this](TPlayerState&) { settings_->LoadSettings(); };
     app_ = std::make_unique<TWakoraApp>(PlayerPorts{
-        time, prompter, *store_, *drive, mixer, std::move(options.saveSettings), &help});
+        time, prompter, *store_, *drive, mixer, std::move(options.saveSettings), std::move(load),
+        &help});
+    discHandlers_ = std::make_unique<QuietDiscHandlers>();
+    autoPlay_ = std::make_unique<AutoPlayRegistration>(
+        app_->State(), *discHandlers_, QCoreApplication::applicationFilePath().toStdString());
+    // The hooks reach the panel, which exists by the time the disc wait first loads.
+    settings_ = std::make_unique<SettingsStore>(
+        *store_, app_->State(), app_->Device(), *autoPlay_,
+        SettingsStore::Hooks{[this] { app_->Catalogue().ImportTitles(); },
+                             [this] { panel().ShowDiscTitle(); },
+                             [this] { panel().SetTopmost(); }});
     app_->InitMainWindow(options.show);
 }
 

@@ -19,6 +19,9 @@ class KeyValueStore;
 class TSDIDecFrame;
 class TWakoraDlgClient;
 class CDControl;
+class DiscHandlerRegistry;
+class AutoPlayRegistration;
+class SettingsStore;
 
 // A whole player for a test: virtual time, the virtual drive, a scripted prompter, the
 // SQLite store in a temporary file, the application object with its frame and panel. The
@@ -31,6 +34,9 @@ struct TestPlayerOptions {
     ShowCommand show = ShowCommand::Hidden;
     // Replaces the settings save of the close query.
     std::function<void(TPlayerState&)> saveSettings;
+    // Replaces the settings load of the disc wait, which is otherwise the settings store on
+    // the test's store (with a disc-insert handler registry that records nothing).
+    std::function<void(TPlayerState&)> loadSettings;
     // Builds the mixer before the panel opens it; without it the mixer has one stereo
     // speakers fader of 100 steps at half volume.
     std::function<void(FakeMixer&)> mixer;
@@ -53,6 +59,8 @@ public:
     CDControl& device() { return app_->Device(); }
     TPlayerState& state() { return app_->State(); }
     KeyValueStore& store() { return *store_; }
+    // The settings store that the disc wait loads from (unless the options replace the load).
+    SettingsStore& settings() { return *settings_; }
 
     VirtualTime time;
     ScriptedPrompter prompter;
@@ -63,5 +71,8 @@ public:
 private:
     QTemporaryDir dir_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<DiscHandlerRegistry> discHandlers_;
+    std::unique_ptr<AutoPlayRegistration> autoPlay_;
+    std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<TWakoraApp> app_;
 };

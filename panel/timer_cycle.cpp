@@ -1,0 +1,274 @@
+// The panel's timer cycle: the ticks that follow the drive (disc wait, poll, restore wait,
+// alarm wait), the digit tick and the idle steps. The seek ticks are in seek_by_buttons.cpp.
+// GUI thread only: every tick runs from the event loop, and none of them waits.
+
+#include "panel/wakora_dlg_client.h"
+
+#include "buttons/button_state.h"
+#include "catalogue/disc_catalogue.h"
+#include "cd/cd_control.h"
+#include "core/command_ids.h"
+#include "core/player_state.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <initializer_list>
+
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr int32_t kModeOpen = static_cast<int32_t>(DriveMode::Open);
+
+struct CycleTimer {
+    CycleState state;
+    int id;
+    milliseconds period;
+};
+
+// Which timer runs in which state.
+constexpr std::array<CycleTimer, 5> kCycleTimers = {{
+    {CycleState::WaitingForDisc, PanelTimer::Disc, milliseconds{1000}},
+    {CycleState::Polling, PanelTimer::Poll, milliseconds{1000}},
+    {CycleState::Minimised, PanelTimer::Iconic, milliseconds{1000}},
+    {CycleState::Seeking, PanelTimer::Seek, milliseconds{125}},
+    {CycleState::WaitingForAlarm, PanelTimer::Alarm, milliseconds{1000}},
+}};
+
+constexpr milliseconds kScrollStep{70};
+constexpr milliseconds kBlinkStep{200};
+
+void Repaint(std::initializer_list<TDrawButton*> buttons) {
+    for (TDrawButton* button : buttons)
+        button->update();
+}
+
+void RepaintAll(const TPanelButtons& buttons) {
+    for (TDrawButton* button : buttons.all())
+        button->update();
+}
+
+} // namespace
+
+void TWakoraDlgClient::EnterCycleState(CycleState next) {
+    // All five are stopped, not only the old state's: one of them may have been started
+    // outside the cycle, and the cycle must come out of any change with exactly one running.
+    for (const CycleTimer& timer : kCycleTimers)
+        Time.killTimer(*this, timer.id);
+    for (const CycleTimer& timer : kCycleTimers)
+        if (timer.state == next)
+            Time.startTimer(*this, timer.id, timer.period);
+    Cycle.State = next;
+    PollRunning = next == CycleState::Polling ? 1 : 0;
+}
+
+void TWakoraDlgClient::EvTimer(int id) {
+    switch (id) {
+    case PanelTimer::Digit:
+        DigitTick();
+        break;
+    case PanelTimer::Poll:
+        PollTick();
+        break;
+    case PanelTimer::Disc:
+        DiscTick();
+        break;
+    case PanelTimer::Seek:
+        SeekTick();
+        break;
+    case PanelTimer::Iconic:
+        IconicTick();
+        break;
+    case PanelTimer::Alarm:
+        AlarmTick();
+        break;
+    case PanelTimer::TitleScroll:
+    case PanelTimer::ProgressBlink:
+        IdleStep(id);
+        break;
+    default:
+        break;
+    }
+    // A tick may have started a title scrolling or a number entry.
+    UpdateIdleSteps();
+}
+
+void TWakoraDlgClient::DiscTick() {
+    // The door check.
+    int32_t status = -1;
+    if (CDDevice.DeviceOpen) {
+        status = CDDevice.GetStatus();
+        if (status == kModeOpen) {
+            CDDevice.OpenCD();
+            status = CDDevice.GetStatus();
+        }
+    }
+    // A status query that fails closes the device.
+    const bool usable = CDDevice.DeviceOpen && status != kModeOpen;
+    if (usable) {
+        State.DoorClosed = 1;
+        CDDevice.GetDeviceInfo();
+    }
+
+    if (CDDevice.DeviceOpen) {
+        if (usable && CDDevice.IsAudio) {
+            TakeInDisc();
+        } else if (!CDDevice.IsAudio && !NoDiscShown) {
+            NoDiscShown = 1;
+            SetButtonState(State, ButtonState::NoDisc);
+            RepaintAll(Buttons_);
+            SetDisplayText(DiscCatalogue::NoAudioCdText);
+        }
+    } else if (DeviceBusyPending) {
+        // Shown again after the next paint, which sets the flag again.
+        DeviceBusyPending = 0;
+        SetButtonState(State, ButtonState::NoDisc);
+        RepaintAll(Buttons_);
+        SetDisplayText(DiscCatalogue::CdInUseText);
+    }
+}
+
+void TWakoraDlgClient::TakeInDisc() {
+    CDDevice.LoadDiscRecord();
+    // Also the disc's first contact, its title line and AlwaysOnTop.
+    if (LoadSettings)
+        LoadSettings();
+    if (TitleScrolling) {
+        TitleScrolling = 0;
+        TitleScrollOn = 0;
+    }
+    EnterCycleState(CycleState::Polling);
+    ActivateHints();
+    NoDiscShown = 0;
+    State.DoorClosed = 1;
+
+    SetButtonState(State, ButtonState::Stopped);
+    RepaintAll(Buttons_);
+
+    CDDevice.GetTrackCount();
+    BuildTrackTable();
+    Invalidate(DisplayRect);
+
+    const bool alarmStart = State.AlarmStartPending != 0;
+    if (!(State.PlayOnStart && FirstDisc) && !alarmStart)
+        return;
+    if (alarmStart) {
+        // No track chosen (0) plays track 1, as a disc too short for the chosen one does.
+        int32_t track = State.AlarmTrackNumber;
+        if (track < 1 || CDDevice.GetNumTracks() < track)
+            track = 1;
+        CDDevice.PlayTrack(track);
+        SetButtonState(State, ButtonState::Playing);
+        Repaint({Buttons_.StopButton, Buttons_.PlayButton, Buttons_.PauseButton});
+    } else {
+        CDDevice.SeekOrderTo(static_cast<uint8_t>(CDDevice.GetCurrentTrack()));
+        Command(ControlId::Play);
+    }
+    FirstDisc = 0;
+    State.AlarmStartPending = 0;
+    State.AlarmOn = 0;
+}
+
+void TWakoraDlgClient::PollTick() {
+    if (!PollRunning)
+        return;
+
+    if (State.StopOn) {
+        const LocalTime now = Time.localTime();
+        if (now.weekday == State.StopWeekday &&
+            static_cast<uint32_t>(now.minuteOfDay) >= State.StopTime) {
+            State.StopOn = 0;
+            Command(ControlId::Stop);
+        }
+    }
+
+    // A device that closed itself (its status could not be read) has lost the disc as much
+    // as an open door: the disc wait shows it and takes the disc in again once it is back.
+    const int32_t status = CDDevice.GetStatus();
+    if (!CDDevice.DeviceOpen || status == kModeOpen || !CDDevice.IsAudio) {
+        DiscChanged = 1;
+        State.DoorClosed = 0;
+        SetButtonState(State, ButtonState::NoDisc);
+        RepaintAll(Buttons_);
+        EnterCycleState(CycleState::WaitingForDisc);
+        NoDiscShown = 0;
+        return;
+    }
+
+    if (DiscChanged) {
+        BuildTrackTable();
+        CDDevice.LoadDiscRecord();
+        DiscChanged = 0;
+    }
+    if (!TitleScrollOn)
+        RefreshDisplay(false);
+    if (State.Switch) {
+        if (SwitchCounter < State.SwitchLength) {
+            ++SwitchCounter;
+        } else {
+            Command(MenuId::DisplayTrackTimes);
+            SwitchCounter = 0;
+        }
+    }
+    if (State.PlayEnded) {
+        SetButtonState(State, ButtonState::Stopped);
+        Repaint({Buttons_.StopButton, Buttons_.PlayButton, Buttons_.PauseButton});
+        State.PlayEnded = 0;
+    }
+    // Nothing is polled while the window is minimised; the device goes on with the order.
+    if (window()->isMinimized()) {
+        if (TitleScrolling) {
+            TitleScrolling = 0;
+            TitleScrollOn = 0;
+        }
+        EnterCycleState(CycleState::Minimised);
+    }
+}
+
+void TWakoraDlgClient::IconicTick() {
+    if (!window()->isMinimized())
+        EnterCycleState(CycleState::Polling);
+}
+
+void TWakoraDlgClient::DigitTick() {
+    Time.killTimer(*this, PanelTimer::Digit);
+    DigitTimeout();
+    SecondDigitPending = 0;
+}
+
+void TWakoraDlgClient::AlarmTick() {
+    const LocalTime now = Time.localTime();
+    if (now.weekday != State.AlarmWeekday ||
+        static_cast<uint32_t>(now.minuteOfDay) < State.AlarmTime)
+        return;
+    EnterCycleState(CycleState::WaitingForDisc);
+    // The number buttons' repaint asks for the track count, which opens the device again;
+    // the next disc wait tick then plays the alarm track.
+    QWidget* frame = window();
+    frame->showNormal();
+    frame->activateWindow();
+}
+
+void TWakoraDlgClient::UpdateIdleSteps() {
+    const bool idle = !State.AlarmOn;
+    const auto keep = [this](int id, bool wanted, milliseconds period) {
+        const bool running = Time.isTimerRunning(*this, id);
+        if (wanted && !running)
+            Time.startTimer(*this, id, period);
+        else if (!wanted && running)
+            Time.killTimer(*this, id);
+    };
+    keep(PanelTimer::TitleScroll, idle && TitleScrollOn, kScrollStep);
+    keep(PanelTimer::ProgressBlink, idle && DigitBlink, kBlinkStep);
+}
+
+void TWakoraDlgClient::IdleStep(int id) {
+    // UpdateIdleSteps, right after, stops a step whose flag has gone.
+    if (State.AlarmOn)
+        return;
+    if (id == PanelTimer::TitleScroll && TitleScrollOn)
+        ScrollTitleStep();
+    else if (id == PanelTimer::ProgressBlink && DigitBlink)
+        DrawProgressBar(2.0f);
+}
