@@ -2,9 +2,9 @@
 
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
-#include "panel/panel_cycle_state.h"
 #include "panel/command_menu.h"
 #include "panel/fly_by_hints.h"
+#include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
 #include "panel/volume_control.h"
 

@@ -45,9 +45,9 @@ TestPlayer::TestPlayer(TestPlayerOptions options) {
     auto load = std::move(options.loadSettings);
     if (!load)
         load = [this](TPlayerState&) { settings_->LoadSettings(); };
-    app_ = std::make_unique<TWakoraApp>(PlayerPorts{
-        time, prompter, *store_, *drive, mixer, std::move(options.saveSettings), std::move(load),
-        &help});
+    app_ = std::make_unique<TWakoraApp>(PlayerPorts{time, prompter, *store_, *drive, mixer,
+                                                    std::move(options.saveSettings),
+                                                    std::move(load), &help});
     discHandlers_ = std::make_unique<QuietDiscHandlers>();
     autoPlay_ = std::make_unique<AutoPlayRegistration>(
         app_->State(), *discHandlers_, QCoreApplication::applicationFilePath().toStdString());
