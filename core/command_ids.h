@@ -19,6 +19,7 @@ inline constexpr int Edit = 120;
 inline constexpr int Minimize = 121;
 inline constexpr int Menu = 122;
 inline constexpr int TitleStatic = 125;
+inline constexpr int Cancel = 2; // Esc: the panel does nothing with it
 } // namespace ControlId
 
 // Private messages between the frame, the panel and the dialogs (delivered as direct calls;

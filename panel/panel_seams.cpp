@@ -4,14 +4,6 @@
 
 #include "panel/wakora_dlg_client.h"
 
-// Commands (panel_commands.cpp).
-bool TWakoraDlgClient::DispatchCommand(int) {
-    return false;
-}
-
-// Track-number entry (panel_commands.cpp).
-void TWakoraDlgClient::DigitTimeout() {}
-
 // Display (display_renderer.cpp).
 void TWakoraDlgClient::PaintDisplay() {}
 void TWakoraDlgClient::DrawVolumeBar() {}
@@ -53,3 +45,10 @@ bool TWakoraDlgClient::ReadDisplayFont() {
 
 // Help (help_link.cpp).
 void TWakoraDlgClient::QuitHelp() {}
+
+// Dialogs the commands open: preferences, play list editor, alarm, display font.
+void TWakoraDlgClient::OpenPreferences() {}
+void TWakoraDlgClient::OpenPlayListEditor() {}
+void TWakoraDlgClient::SetupAlarm() {}
+void TWakoraDlgClient::ToggleAlarm() {}
+void TWakoraDlgClient::CmFont() {}

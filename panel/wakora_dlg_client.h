@@ -2,9 +2,9 @@
 
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
+#include "panel/panel_cycle_state.h"
 #include "panel/command_menu.h"
 #include "panel/fly_by_hints.h"
-#include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
 #include "panel/volume_control.h"
 
@@ -106,8 +106,6 @@ public:
     // Starts or stops the idle steps after TitleScrollOn, DigitBlink and AlarmOn; to be called
     // after setting TitleScrollOn or DigitBlink (each step stops by itself once its flag is 0).
     void UpdateIdleSteps();
-    // The time-out step of track-number entry, run by the DigitTimer tick (the commands').
-    void DigitTimeout();
 
 signals:
     // Requests to the frame.
@@ -160,8 +158,6 @@ private:
     void CreateHints();
     void RegisterHints();
     void DestroyHints();
-    // "What's this?": the popup topic of the region under RightClickPoint.
-    void CmWhatsThis();
     // Disc records: title, artist and titles file again after the play list editor.
     void EvTitlesChanged();
     // Alarm: the armed alarm was switched off.
@@ -196,6 +192,40 @@ public:
     void SetDisplayText(int kind);
     // The title line (control 125) from the disc record; the titles file learns the disc.
     void ShowDiscTitle();
+
+    // ---- Commands (panel_commands.cpp; ids, actions and gates in command_table.cpp).
+    // Command(id) runs an action behind its gate, as a button, a menu item and a forwarded
+    // item all do; an action called directly is not gated.
+    void CmStop();
+    void CmPlay();
+    void CmPause();
+    void CmEject();
+    void CmSkipBack(int presses); // presses in a row: 1 restarts the entry, 2 goes back one
+    void CmSkipAhead();
+    void CmTrackDigit(int digit); // 1 … 9, or 0 for the "0" button
+    // What the DigitTimer tick (timer 1) does: plays the single digit typed. EvTimer calls it.
+    void DigitTimeout();
+    void CmExit();
+    void CmMinimize();
+    void CmMenuButton();
+    void CmEditPlayList();
+    void CmToggleContinuous();
+    void CmToggleIntro();
+    void CmToggleRandom();
+    void CmToggleSwitch();
+    // Track times ↔ title; also the automatic switch and a click on the display.
+    void ToggleDisplay();
+    void CmSystemMixer();
+    void CmPreferences();
+    void CmHelp();
+    // "What's this?": the popup topic of the region under RightClickPoint.
+    void CmWhatsThis();
+    // Dialogs of later parts; each runs modally and returns (seams until built).
+    void OpenPreferences();
+    void OpenPlayListEditor();
+    void SetupAlarm();
+    void ToggleAlarm();
+    void CmFont();
 
 private:
 

@@ -1,0 +1,246 @@
+// The panel's commands: what each asks of the drive, how it moves the buttons, which timers it
+// starts or stops and what it redraws. Command() reaches them through the table of
+// command_table.cpp, which holds their gates.
+
+#include "panel/wakora_dlg_client.h"
+
+#include "buttons/button_state.h"
+#include "cd/cd_control.h"
+#include "cd/drive_port.h"
+#include "core/player_state.h"
+#include "core/prompter.h"
+#include "help/help_port.h"
+#include "panel/command_table.h"
+
+#include <chrono>
+#include <initializer_list>
+
+namespace {
+
+constexpr std::chrono::milliseconds kDigitWait{2500};
+
+void RepaintAllButtons(TWakoraDlgClient& panel) {
+    for (TDrawButton* button : panel.Buttons().all())
+        button->update();
+}
+
+void RepaintTransport(TWakoraDlgClient& panel) {
+    TPanelButtons& buttons = panel.Buttons();
+    for (TDrawButton* button : {buttons.StopButton, buttons.PlayButton, buttons.PauseButton})
+        button->update();
+}
+
+// Plays a track chosen by its number and ends the entry of a number. A number the disc lacks
+// is dropped: the drive would refuse it, and the buttons would show a play that never began
+// while the order's cursor jumped to its last track.
+void PlayChosenTrack(TWakoraDlgClient& panel, int track) {
+    panel.DigitBlink = 0;
+    CDControl& device = panel.CDDevice;
+    if (!device.DeviceOpen || track < 1 || track > device.GetNumTracks())
+        return;
+    // The buttons follow what the user sees: after the order has run out the device still
+    // counts as playing, and a paused play is replaced by the new one.
+    if (panel.State.PlayEnabled || device.Paused) {
+        const bool wasPaused = device.Paused != 0;
+        device.Paused = 0;
+        SetButtonState(panel.State, ButtonState::Playing);
+        if (wasPaused)
+            RepaintAllButtons(panel);
+        else
+            RepaintTransport(panel);
+    }
+    device.PlayTrack(track);
+    if (panel.State.IntroPlay) {
+        panel.State.IntroPlay = 0;
+        panel.IntroDirty = 1;
+        panel.RedrawIndicators();
+    }
+}
+
+// One digit of a two-digit number: the first is kept, the second completes and plays it.
+void EnterDigit(TWakoraDlgClient& panel, int digit) {
+    if (panel.DigitAccumulator == 0) {
+        panel.DigitAccumulator = digit;
+        return;
+    }
+    const int number = panel.DigitAccumulator * 10 + digit;
+    PlayChosenTrack(panel, number);
+    panel.DigitAccumulator = 0;
+    panel.Time.killTimer(panel, PanelTimer::Digit);
+}
+
+} // namespace
+
+bool TWakoraDlgClient::DispatchCommand(int id) {
+    const PanelCommand* command = FindPanelCommand(id);
+    if (command == nullptr)
+        return false;
+    // A closed gate ends the command silently, whichever way it came.
+    if (command->gate != nullptr && State.*command->gate == 0)
+        return true;
+    if (command->action != nullptr)
+        command->action(*this);
+    return true;
+}
+
+void TWakoraDlgClient::CmStop() {
+    WaitCursor wait(Prompts);
+    SetButtonState(State, ButtonState::Stopped);
+    CDDevice.Stop();
+    RepaintAllButtons(*this);
+    CDDevice.Paused = 0;
+}
+
+void TWakoraDlgClient::CmPlay() {
+    {
+        WaitCursor wait(Prompts);
+        SetButtonState(State, ButtonState::Playing);
+        CDDevice.Play();
+        RepaintTransport(*this);
+    }
+    if (State.MinimizeOnPlay)
+        window()->showMinimized();
+}
+
+void TWakoraDlgClient::CmPause() {
+    WaitCursor wait(Prompts);
+    CDDevice.PauseResume();
+    SetButtonState(State, CDDevice.Paused ? ButtonState::Paused : ButtonState::Playing);
+    RepaintAllButtons(*this);
+}
+
+void TWakoraDlgClient::CmEject() {
+    WaitCursor wait(Prompts);
+    CDDevice.Eject();
+    // From here the disc wait follows the door, also when Eject came from the tray while the
+    // window was minimised. An armed alarm keeps waiting: its tick starts the disc wait.
+    if (CurrentCycleState() != CycleState::WaitingForAlarm)
+        EnterCycleState(CycleState::WaitingForDisc);
+    DiscChanged = 1;
+    // A door that closed leaves the buttons until the disc wait finds the disc.
+    if (!State.DoorClosed)
+        SetButtonState(State, ButtonState::DoorOpen);
+    RepaintAllButtons(*this);
+}
+
+void TWakoraDlgClient::CmSkipBack(int presses) {
+    WaitCursor wait(Prompts);
+    // A second press inside the device's window goes to the previous entry.
+    for (int press = 0; press < presses; ++press)
+        CDDevice.PreviousTrack();
+}
+
+void TWakoraDlgClient::CmSkipAhead() {
+    WaitCursor wait(Prompts);
+    CDDevice.NextTrack();
+}
+
+void TWakoraDlgClient::CmTrackDigit(int digit) {
+    WaitCursor wait(Prompts);
+    if (SecondDigitPending) {
+        EnterDigit(*this, digit);
+        SecondDigitPending = 0;
+    } else if (digit >= 1 && digit <= 3 && CDDevice.GetNumTracks() >= 10 * digit) {
+        // Only 1, 2 and 3 begin a number: tracks 40 … 99 are reached by the tracks popup.
+        EnterDigit(*this, digit);
+        SecondDigitPending = 1;
+        Time.startTimer(*this, PanelTimer::Digit, kDigitWait);
+        DigitBlink = 1;
+        UpdateIdleSteps();
+    } else {
+        PlayChosenTrack(*this, digit == 0 ? 10 : digit);
+    }
+    RefreshDisplay(false);
+}
+
+void TWakoraDlgClient::DigitTimeout() {
+    WaitCursor wait(Prompts);
+    Time.killTimer(*this, PanelTimer::Digit);
+    DigitBlink = 0;
+    PlayChosenTrack(*this, DigitAccumulator);
+    DigitAccumulator = 0;
+    SecondDigitPending = 0;
+}
+
+void TWakoraDlgClient::CmExit() {
+    window()->close();
+}
+
+void TWakoraDlgClient::CmMinimize() {
+    window()->showMinimized();
+}
+
+void TWakoraDlgClient::CmMenuButton() {
+    const TDrawButton* button = Buttons().MenuButton;
+    ShowCommandMenu(button->mapToGlobal(QPoint(button->width(), button->height())));
+}
+
+void TWakoraDlgClient::CmEditPlayList() {
+    OpenPlayListEditor();
+}
+
+void TWakoraDlgClient::CmToggleContinuous() {
+    State.ContPlay = !State.ContPlay;
+    ContinuousDirty = 1;
+    RedrawIndicators();
+}
+
+void TWakoraDlgClient::CmToggleIntro() {
+    State.IntroPlay = !State.IntroPlay;
+    IntroDirty = 1;
+    RedrawIndicators();
+    // Only a disc that is playing restarts its entry in the new mode: starting a stopped or
+    // paused disc here would leave the buttons showing Stopped or Paused over a play.
+    WaitCursor wait(Prompts);
+    if (CDDevice.GetStatus() == static_cast<int32_t>(DriveMode::Playing))
+        CDDevice.Play();
+}
+
+void TWakoraDlgClient::CmToggleRandom() {
+    State.RandPlay = !State.RandPlay;
+    RandomDirty = 1;
+    RedrawIndicators();
+}
+
+void TWakoraDlgClient::CmToggleSwitch() {
+    if (State.Switch) {
+        State.Switch = 0;
+        Invalidate(DisplayRect);
+    } else {
+        State.Switch = 1;
+    }
+}
+
+void TWakoraDlgClient::ToggleDisplay() {
+    ClearTitleArea();
+    if (State.Display) {
+        State.Display = 0;
+        TitleDirty = 1;
+        SetDisplayText(0);
+    } else {
+        State.Display = 1;
+        FullRedraw = 1;
+        TitleScrollOn = 0;
+        TitleScrolling = 0;
+        RefreshDisplay(false);
+    }
+}
+
+void TWakoraDlgClient::CmSystemMixer() {
+    emit VolumeControlRequested();
+}
+
+void TWakoraDlgClient::CmPreferences() {
+    OpenPreferences();
+    // Whatever the dialog returned.
+    SetTopmost();
+    if (SaveSettings)
+        SaveSettings();
+    ActivateHints();
+}
+
+void TWakoraDlgClient::CmHelp() {
+    if (Help != nullptr)
+        Help->showContents(this);
+    HelpUsed = 1;
+}

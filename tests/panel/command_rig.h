@@ -1,0 +1,82 @@
+#pragma once
+
+#include "buttons/button_state.h"
+#include "cd/cd_control.h"
+#include "core/player_state.h"
+#include "panel/wakora_dlg_client.h"
+#include "res/pictures.h"
+#include "support/player_builder.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A disc of `tracks` audio tracks of three minutes each.
+inline DiscToc DiscOfTracks(int tracks) {
+    DiscToc toc;
+    for (int i = 0; i < tracks; ++i)
+        toc.tracks.push_back({i * 180 * kFramesPerSecond, true});
+    toc.leadOutLba = tracks * 180 * kFramesPerSecond;
+    return toc;
+}
+
+// A shown player whose disc has been taken in as the disc wait takes it in: the record is
+// loaded, the buttons are Stopped and the panel polls. Settings stay as a test sets them.
+struct CommandRig {
+    explicit CommandRig(std::optional<DiscToc> disc = VirtualDrive::DemoDisc())
+        : player(Options(std::move(disc))) {
+        player.detectDisc();
+        SetButtonState(state(), ButtonState::Stopped);
+        panel().EnterCycleState(CycleState::Polling);
+        player.drive->clearRequestLog();
+    }
+
+    static TestPlayerOptions Options(std::optional<DiscToc> disc) {
+        TestPlayerOptions options;
+        options.disc = std::move(disc);
+        options.show = ShowCommand::Normal;
+        return options;
+    }
+
+    TWakoraDlgClient& panel() { return player.panel(); }
+    TPlayerState& state() { return player.state(); }
+    CDControl& device() { return player.device(); }
+    const std::vector<std::string>& log() const { return player.drive->requestLog(); }
+
+    // The tracks that play requests started, in order.
+    std::vector<int> playedTracks() const {
+        std::vector<int> tracks;
+        for (const std::string& request : log()) {
+            if (request.rfind("play ", 0) == 0)
+                tracks.push_back(std::stoi(request.substr(5)));
+        }
+        return tracks;
+    }
+
+    bool timerRunning(int id) { return player.time.isTimerRunning(player.panel(), id); }
+
+    TestPlayer player;
+};
+
+// Whether the panel's back buffer shows the picture with its top-left pixel at `at`.
+inline bool BufferShows(const TWakoraDlgClient& panel, QPoint at, int pictureId) {
+    const QImage& picture = Picture(pictureId);
+    return panel.BackBuffer.copy(QRect(at, picture.size())).convertToFormat(QImage::Format_RGB32) ==
+           picture.convertToFormat(QImage::Format_RGB32);
+}
+
+// The ten button-enable flags, in the order of TPlayerState.
+inline std::array<uint8_t, 10> EnableFlags(const TPlayerState& s) {
+    return {s.StopEnabled,      s.PlayEnabled,     s.PauseEnabled,     s.EjectEnabled,
+            s.SkipAheadEnabled, s.SkipBackEnabled, s.SeekAheadEnabled, s.SeekBackEnabled,
+            s.EditEnabled,      s.TracksEnabled};
+}
+
+// Whether the flags are what `buttonState` makes of them (the flags it leaves alone are
+// taken as they are).
+inline bool ButtonsShow(const TPlayerState& state, ButtonState buttonState) {
+    TPlayerState expected = state;
+    SetButtonState(expected, buttonState);
+    return EnableFlags(expected) == EnableFlags(state);
+}
