@@ -3,35 +3,60 @@
 #include "app/show_command.h"
 #include "app/single_instance.h"
 #include "app/wakora_app.h"
-#include "cd/virtual_drive.h"
+#include "catalogue/disc_catalogue.h"
+#include "panel/wakora_dlg_client.h"
 #include "platform/alsa/alsa_mixer.h"
+#include "platform/alsa/audio_output.h"
+#include "platform/cdio/drive_factory.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/qt_time_service.h"
 #include "platform/sqlite/user_store.h"
+#include "platform/xdg/xdg_disc_handler_registry.h"
+#include "settings/auto_play_registration.h"
+#include "settings/settings_store.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-ShowCommand ParseShowCommand(QCommandLineParser& parser, const QStringList& arguments) {
+struct StartOptions {
+    ShowCommand show = ShowCommand::Normal;
+    DriveChoice drive;
+};
+
+// Ends the process on --help, --version and options that make no sense.
+StartOptions ParseOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Audio CD player with an alarm clock"));
+    parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption minimized(QStringLiteral("minimized"),
                                        QStringLiteral("Start minimised, without activation."));
     const QCommandLineOption hidden(QStringLiteral("hidden"),
                                     QStringLiteral("Start without showing the window."));
     const QCommandLineOption maximized(QStringLiteral("maximized"),
-                                       QStringLiteral("Accepted; the window has one size."));
+                                       QStringLiteral("Accepted; the window has its one size."));
     parser.addOptions({minimized, hidden, maximized});
+    AddDriveOptions(parser);
     parser.process(arguments);
+
+    StartOptions options;
     if (parser.isSet(hidden))
-        return ShowCommand::Hidden;
-    if (parser.isSet(minimized))
-        return ShowCommand::MinimizedNoActivate;
-    if (parser.isSet(maximized))
-        return ShowCommand::Maximized;
-    return ShowCommand::Normal;
+        options.show = ShowCommand::Hidden;
+    else if (parser.isSet(minimized))
+        options.show = ShowCommand::MinimizedNoActivate;
+    else if (parser.isSet(maximized))
+        options.show = ShowCommand::Maximized;
+    std::string error;
+    if (!ReadDriveOptions(parser, options.drive, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(2);
+    }
+    return options;
 }
 
 } // namespace
@@ -42,13 +67,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(SPINDLO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.varnick.Spindlo"));
     QApplication application(argc, argv);
+    const StartOptions options = ParseOptions(QApplication::arguments());
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Audio CD player with an alarm clock"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const ShowCommand show = ParseShowCommand(parser, QApplication::arguments());
-
+    // Before anything is created: a running player is brought forward instead.
     SingleInstance instance;
     switch (instance.claim()) {
     case SingleInstance::Role::Other:
@@ -67,15 +88,33 @@ int main(int argc, char** argv) {
     QtTimeService time;
     QtPrompter prompter;
     const std::unique_ptr<KeyValueStore> store = OpenUserStore(prompter);
-    VirtualDrive drive(time, VirtualDrive::DemoDisc());
-
+    const AudioOutput audio = OpenAudioOutput();
+    const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, *audio.sink);
     AlsaMixer mixer;
+    XdgDiscHandlerRegistry discHandlers;
+    // Built once the player exists (they need its state and device); they outlive it.
+    std::optional<AutoPlayRegistration> autoPlay;
+    std::optional<SettingsStore> settings;
 
-    TWakoraApp player(PlayerPorts{time, prompter, *store, drive, mixer, {}});
-    player.InitMainWindow(show);
+    TWakoraApp player(PlayerPorts{time, prompter, *store, *drive, mixer,
+                                  [&](TPlayerState&) { settings->SaveSettings(); },
+                                  [&](TPlayerState&) { settings->LoadSettings(); }});
+    autoPlay.emplace(player.State(), discHandlers,
+                     QApplication::applicationFilePath().toStdString());
+    settings.emplace(*store, player.State(), player.Device(), *autoPlay,
+                     SettingsStore::Hooks{
+                         [&] { player.Catalogue().ImportTitles(); },
+                         [&] { player.Frame()->Panel().ShowDiscTitle(); },
+                         [&] { player.Frame()->Panel().SetTopmost(); },
+                     });
+
+    player.InitMainWindow(options.show);
     prompter.setOwner(player.Frame());
     QObject::connect(&instance, &SingleInstance::activationRequested, player.Frame(),
                      &TSDIDecFrame::ActivateInstance);
     MprisService mediaControls(player, *store, time);
+    if (!audio.notice.empty())
+        prompter.showMessage(QString::fromStdString(audio.notice), QStringLiteral("Spindlo"),
+                             PromptIcon::Information);
     return QApplication::exec();
 }
