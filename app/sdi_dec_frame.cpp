@@ -7,6 +7,7 @@
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/prompter.h"
+#include "help/help_port.h"
 #include "panel/wakora_dlg_client.h"
 #include "res/pictures.h"
 
@@ -151,6 +152,16 @@ void TSDIDecFrame::LaunchVolumeControl() {
     if (!StartVolumeControl(VolumeControlCommand()))
         Services.prompter.showMessage(QStringLiteral("Unable to open volume control"),
                                       QStringLiteral("ERROR"), PromptIcon::Warning);
+}
+
+void TSDIDecFrame::ShowHelpContents() {
+    if (Services.help)
+        Services.help->showContents(this);
+}
+
+void TSDIDecFrame::QuitHelp() {
+    if (Services.help)
+        Services.help->quit(this);
 }
 
 bool TSDIDecFrame::CanClose() {

@@ -57,7 +57,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Help viewer: the contents, and the end of this window's use of it.
+    // The help engine: its contents, and the end of this window's use of it.
     void ShowHelpContents();
     void QuitHelp();
 

@@ -101,10 +101,28 @@ TEST(TracksPopup, AChoicePlaysTheTrackAndLeavesTheButtons) {
     player.frame().TracksPopupCommand(TracksPopupId::MainMenu + tracks + 1);
     EXPECT_TRUE(player.drive->requestLog().empty());
     EXPECT_EQ(player.device().CurrentTrack, 5);
+}
 
-    EXPECT_FALSE(player.frame().HelpUsed);
-    player.frame().TracksPopupCommand(TracksPopupId::Help);
-    EXPECT_TRUE(player.frame().HelpUsed);
+// Help opened from the popup is closed with the program; without it nothing is sent.
+TEST(TracksPopup, HelpFromThePopupQuitsWithTheProgram) {
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened);
+        TestPlayer player;
+        const QWidget* frame = &player.frame();
+        if (opened)
+            player.frame().TracksPopupCommand(TracksPopupId::Help);
+        EXPECT_EQ(player.frame().HelpUsed, opened);
+        player.frame().CanClose();
+        std::vector<RecordingHelp::Call> expected;
+        if (opened)
+            expected = {{RecordingHelp::Kind::Contents, frame}, {RecordingHelp::Kind::Quit, frame}};
+        std::vector<RecordingHelp::Call> frameCalls;
+        for (const RecordingHelp::Call& call : player.help.calls) {
+            if (call.caller == frame)
+                frameCalls.push_back(call);
+        }
+        EXPECT_EQ(frameCalls, expected);
+    }
 }
 
 } // namespace
