@@ -8,6 +8,7 @@
 #include "catalogue/store_port.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
     Advance(1s);
     ExpectState(CycleState::WaitingForDisc);
     EXPECT_EQ(panel().NoDiscShown, 1);
+    EXPECT_EQ(panel().TitleText, "No audio CD ");
     EXPECT_TRUE(ButtonsShow(ButtonState::NoDisc));
     // Nothing is loaded before an audio disc is found.
     EXPECT_FALSE(SettingsStored(*player));
@@ -50,6 +52,7 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
     EXPECT_TRUE(SettingsStored(*player));
     EXPECT_EQ(state().PlayOnStart, 1);
     EXPECT_EQ(state().SwitchLength, 5);
+    EXPECT_EQ(panel().TitleLine()->text(), QStringLiteral("Unknown / Unknown"));
     // The first disc plays from its current track.
     EXPECT_EQ(Requests(), (std::vector<std::string>{"play 1 00:00 to 2 00"}));
     EXPECT_EQ(device().Playing, 1);
@@ -240,6 +243,7 @@ TEST_F(TimerCycleTest, ADeviceHeldByAnotherProgramShowsCdInUseAfterEachPaint) {
     Advance(1s);
     ExpectState(CycleState::WaitingForDisc);
     EXPECT_EQ(panel().DeviceBusyPending, 0);
+    EXPECT_EQ(panel().TitleText, "CD in use ");
     EXPECT_TRUE(ButtonsShow(ButtonState::NoDisc));
 
     // Until the next paint it is not shown again.
