@@ -1,6 +1,7 @@
 #include "app/remote_control.h"
 #include "app/sdi_dec_frame.h"
 #include "buttons/button_state.h"
+#include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "support/player_builder.h"
 
@@ -98,6 +99,42 @@ TEST(RemoteControl, ItemsFollowTheButtonEnableFlags) {
                                   std::count(always.begin(), always.end(), entry.id);
             EXPECT_EQ(entry.enabled, expected)
                 << "state " << int(c.state) << ", item " << entry.text.toStdString();
+        }
+    }
+}
+
+// The player items run the panel's own commands; "Previous Track" is two presses of Skip
+// Back, "Beginnning of Track" one. The items follow the new state at once.
+TEST(RemoteControl, ItemsRunThePanelsCommands) {
+    struct Case {
+        int item;
+        const char* request;
+        bool playEnabledAfter;
+    };
+    const Case cases[] = {
+        {RemoteItem::BeginningOfTrack, "play 3 00:00 to 4 00", false},
+        {RemoteItem::PreviousTrack, "play 2 00:00 to 3 00", false},
+        {RemoteItem::NextTrack, "play 4 00:00 to 5 00", false},
+        {RemoteItem::Stop, "stop", true},
+        {RemoteItem::Pause, "pause", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        TestPlayer player(Shown());
+        player.detectDisc();
+        player.device().PlayTrack(3);
+        SetButtonState(player.state(), ButtonState::Playing);
+        player.time.advance(std::chrono::seconds(10));
+        player.frame().showMinimized();
+        player.drive->clearRequestLog();
+
+        player.frame().SysCommand(c.item);
+        ASSERT_FALSE(player.drive->requestLog().empty());
+        EXPECT_EQ(player.drive->requestLog().back(), c.request);
+        for (const Entry& entry : Entries(*player.frame().Remote().menu())) {
+            if (entry.id == RemoteItem::Play) {
+                EXPECT_EQ(entry.enabled, c.playEnabledAfter);
+            }
         }
     }
 }
