@@ -66,6 +66,8 @@ public:
     int32_t GetNumTracks();
     uint32_t GetCurrentTrack();
     TTimeInfo& GetTimeInfo(int32_t item, int32_t flags, int32_t track);
+    // The record the last GetTimeInfo of anyone filled in, without a query of its own.
+    const TTimeInfo& LastTimeInfo() const { return TimeInfo; }
     DriveError PlayRange(uint8_t fromTrack, uint8_t toTrack, uint8_t fromMinutes,
                          uint8_t fromSeconds, uint8_t toSeconds);
     DriveError Stop();

@@ -4,37 +4,6 @@
 
 #include "panel/wakora_dlg_client.h"
 
-// Display (display_renderer.cpp).
-void TWakoraDlgClient::PaintDisplay() {}
-void TWakoraDlgClient::DrawVolumeBar() {}
-void TWakoraDlgClient::RefreshDisplay(bool, const std::array<int, 10>*) {}
-int TWakoraDlgClient::DigitValue(int) {
-    return 0;
-}
-void TWakoraDlgClient::BuildTrackTable() {}
-void TWakoraDlgClient::RedrawIndicators() {}
-void TWakoraDlgClient::DrawIndicators(QPainter&) {}
-void TWakoraDlgClient::DrawProgressBar(float) {}
-float TWakoraDlgClient::TrackFraction() {
-    return 0;
-}
-void TWakoraDlgClient::ShowDragPosition(float) {}
-void TWakoraDlgClient::DrawTrackText(int, const std::array<int, 4>&) {}
-void TWakoraDlgClient::ClearTrackText() {}
-void TWakoraDlgClient::ClearTitleArea() {}
-void TWakoraDlgClient::ShowTitle() {}
-void TWakoraDlgClient::ScrollTitleStep() {}
-void TWakoraDlgClient::SetDisplayText(int) {}
-void TWakoraDlgClient::ShowDiscTitle() {}
-
-// Pointer on the display (display_pointer.cpp).
-void TWakoraDlgClient::EvLButtonDown(QPoint) {}
-void TWakoraDlgClient::EvMouseMove(QPoint) {}
-void TWakoraDlgClient::EvLButtonUp(QPoint) {}
-
-// Disc records (disc_title.cpp).
-void TWakoraDlgClient::EvTitlesChanged() {}
-
 // Alarm (alarm_link.cpp).
 void TWakoraDlgClient::DisarmAlarm() {}
 

@@ -2,6 +2,7 @@
 
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
+#include "panel/display_variables.h"
 #include "panel/panel_cycle_state.h"
 #include "panel/command_menu.h"
 #include "panel/fly_by_hints.h"
@@ -144,13 +145,16 @@ private:
     void SeekBackwardStep();
     void ShowSeekPosition();
     void FinishSeek();
-    // Display: the whole paint into the back buffer; the volume bar.
+    // Display: the whole paint into the back buffer.
     void PaintDisplay();
-    void DrawVolumeBar();
     // Pointer on the display (client coordinates).
     void EvLButtonDown(QPoint point);
     void EvMouseMove(QPoint point);
     void EvLButtonUp(QPoint point);
+    // The volume level for a pointer height on the volume bar, within 0 … VolumeSteps.
+    int LevelFromPoint(int y) const;
+    // Plays the current track from the dragged position.
+    void CommitDragSeek();
     // Command menu and hints.
     void LoadCommandMenu();
     void ShowCommandMenu(QPoint globalPoint);
@@ -192,6 +196,8 @@ public:
     void SetDisplayText(int kind);
     // The title line (control 125) from the disc record; the titles file learns the disc.
     void ShowDiscTitle();
+    // The volume bar at VolumeLevel; its place is fixed by the first drawing.
+    void DrawVolumeBar();
 
     // ---- Commands (panel_commands.cpp; ids, actions and gates in command_table.cpp).
     // Command(id) runs an action behind its gate, as a button, a menu item and a forwarded
@@ -311,6 +317,7 @@ public:
     int32_t SwitchCounter = 0;
     int32_t LastTitleTrack = 0;
     PanelCycleState Cycle;
+    DisplayVariables DisplayVars;
 
 private:
     TPanelButtons Buttons_;

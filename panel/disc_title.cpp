@@ -1,0 +1,26 @@
+// The panel's texts from the disc record: the title-mode text and the title line.
+// GUI thread only.
+
+#include "catalogue/disc_catalogue.h"
+#include "panel/wakora_dlg_client.h"
+
+#include <QLabel>
+
+void TWakoraDlgClient::SetDisplayText(int kind) {
+    if (Catalogue) {
+        if (std::optional<std::string> text = Catalogue->SetDisplayText(kind))
+            TitleText = std::move(*text);
+    }
+    ClearTitleArea();
+    ShowTitle();
+    TitleDirty = 0;
+}
+
+void TWakoraDlgClient::ShowDiscTitle() {
+    if (Catalogue)
+        TitleStatic->setText(QString::fromStdString(Catalogue->ShowDiscTitle()));
+}
+
+void TWakoraDlgClient::EvTitlesChanged() {
+    ShowDiscTitle();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <array>
+
+// What the display's layout derives from: the display rectangle, the panel's layout units
+// and the sizes of the pictures and texts drawn on it.
+struct DisplayMetrics {
+    QRect display;
+    int unitX = 0;
+    int unitY = 0;
+    QSize digit;     // a digit picture
+    QSize indicator; // a play-mode indicator picture
+    int titleWidth = 0;
+    int smallTextLine = 0; // height plus external leading of the track-and-time text's font
+};
+
+// A picture and the top-left corner it is copied to.
+struct PicturePlace {
+    int picture = 0;
+    QPoint at;
+};
+
+// Where every element of the display lies, in the panel's client coordinates. Real-valued
+// positions are truncated toward zero. Rectangles are QRects (right and bottom edges
+// outside).
+struct DisplayGeometry {
+    std::array<QPoint, 10> digitSlots{}; // top-left corners: track, disc m:s, track m:s
+    std::array<PicturePlace, 2> colons{};
+    std::array<PicturePlace, 5> labels{}; // TRK, MIN, SEC, MIN, SEC
+    QRect progressBar;                    // the bar itself, 4 pixels high
+    QRect progressPress;                  // where a press starts a progress drag
+    QRect titleArea;                      // the title text is clipped to it
+    QPoint titleOrigin;                   // top-left corner of the title text
+    QRect titleErase;                     // the title's erase area, spares both bars
+    QPoint trackTextOrigin;               // top-left corner of the track-and-time text
+    int volumeX = 0;                      // the volume bar's column …
+    int volumeTop = 0;                    // … from its top (full) …
+    int volumeBottom = 0;                 // … down to its bottom (silent)
+};
+
+DisplayGeometry ComputeDisplayGeometry(const DisplayMetrics& metrics);
+
+// Two decimal digits of a value, 0 … 99: a value beyond 99 shows as 99 (there are no
+// pictures for more), a negative one as 0.
+std::array<int, 2> TwoDigits(int value);
+// The four digits mm:ss of a time in seconds; 100 minutes or more show as 99 minutes.
+std::array<int, 4> TimeDigits(int seconds);

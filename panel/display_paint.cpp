@@ -1,0 +1,49 @@
+#include "panel/display_paint.h"
+
+#include "panel/track_text_font.h"
+#include "panel/wakora_dlg_client.h"
+
+#include <QFontMetrics>
+
+DisplayGeometry DisplayGeometryOf(const TWakoraDlgClient& panel) {
+    DisplayMetrics metrics;
+    metrics.display = panel.DisplayRect;
+    metrics.unitX = panel.UnitX;
+    metrics.unitY = panel.UnitY;
+    metrics.digit = QSize(panel.DigitWidth, panel.DigitHeight);
+    metrics.indicator = QSize(panel.IndicatorWidth, panel.IndicatorHeight);
+    metrics.titleWidth = panel.TitleWidth;
+    metrics.smallTextLine = TrackTextLineHeight();
+    return ComputeDisplayGeometry(metrics);
+}
+
+void CopyPicture(TWakoraDlgClient& panel, QPainter& painter, const QImage& picture, QPoint at) {
+    painter.drawImage(at, picture);
+    ++panel.DisplayVars.PictureCopies;
+}
+
+void ShowArea(TWakoraDlgClient& panel, const QRect& area) {
+    if (area.isEmpty())
+        return;
+    panel.update(area);
+    if (panel.DisplayVars.RecordUpdates)
+        panel.DisplayVars.Updates.push_back(area);
+}
+
+QRect DrawOpaqueText(QPainter& painter, const QFont& font, QColor colour, const QString& text,
+                     QPoint at, const QRect& clip) {
+    const QFontMetrics metrics(font);
+    const QRect cell(at, QSize(metrics.horizontalAdvance(text), metrics.height()));
+    // Nothing reaches beyond the cell, so erasing the cell erases the text.
+    const QRect drawn = clip.isNull() ? cell : cell & clip;
+    if (drawn.isEmpty())
+        return drawn;
+    painter.save();
+    painter.setClipRect(drawn);
+    painter.fillRect(drawn, QColor::fromRgb(kDisplayBlack));
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(at.x(), at.y() + metrics.ascent(), text);
+    painter.restore();
+    return drawn;
+}

@@ -1,0 +1,277 @@
+// The display's paint, its digit mode, the play-mode indicators, the progress bar and the
+// volume bar. Everything is drawn into the back buffer; only what changed is brought to the
+// screen. GUI thread only.
+
+#include "catalogue/disc_catalogue.h"
+#include "cd/cd_control.h"
+#include "core/player_state.h"
+#include "panel/display_paint.h"
+#include "panel/wakora_dlg_client.h"
+#include "res/pictures.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr QRgb kGrey = 0xff808080;
+constexpr QRgb kWhite = 0xffffffff;
+constexpr QRgb kPanelGround = PictureColor::Face;
+
+int Seconds(const CDControl::TTimeInfo& info) {
+    return info.Minutes * 60 + info.Seconds;
+}
+
+// Lines of one pixel as the bevel is drawn: from the first point up to, not including, the
+// second.
+void HorizontalLine(QPainter& painter, int x1, int x2, int y, QRgb colour) {
+    painter.fillRect(QRect(x1, y, x2 - x1, 1), QColor::fromRgb(colour));
+}
+
+void VerticalLine(QPainter& painter, int x, int y1, int y2, QRgb colour) {
+    painter.fillRect(QRect(x, y1, 1, y2 - y1), QColor::fromRgb(colour));
+}
+
+} // namespace
+
+void TWakoraDlgClient::PaintDisplay() {
+    if (BackBuffer.isNull())
+        return;
+    QPainter painter(&BackBuffer);
+    painter.fillRect(BackBuffer.rect(), QColor::fromRgb(kPanelGround));
+    DeviceBusyPending = 1;
+
+    const int L = DisplayRect.left();
+    const int T = DisplayRect.top();
+    const int R = DisplayRect.x() + DisplayRect.width();
+    const int B = DisplayRect.y() + DisplayRect.height();
+    painter.fillRect(DisplayRect, QColor::fromRgb(kDisplayBlack));
+    // Sunken: grey above and to the left, white below and to the right.
+    HorizontalLine(painter, L, R + 2, T - 1, kGrey);
+    HorizontalLine(painter, L, R + 2, T - 2, kGrey);
+    VerticalLine(painter, L - 1, T - 2, B + 1, kGrey);
+    VerticalLine(painter, L - 2, T - 2, B + 2, kGrey);
+    HorizontalLine(painter, L, R, B, kWhite);
+    HorizontalLine(painter, L - 1, R, B + 1, kWhite);
+    VerticalLine(painter, R, T - 1, B + 2, kWhite);
+    VerticalLine(painter, R + 1, T - 2, B + 2, kWhite);
+
+    FullRedraw = ContinuousDirty = IntroDirty = RandomDirty = TitleDirty = 1;
+    DrawIndicators(painter);
+    painter.end();
+    ShowArea(*this, BackBuffer.rect());
+
+    Volume.FindSpeakerLine();
+    if (Volume.HasVolumeControl)
+        DrawVolumeBar();
+    if (CDDevice.DeviceOpen && CDDevice.GetStatus() != static_cast<int32_t>(DriveMode::Open) &&
+        CDDevice.IsAudioDisc())
+        RefreshDisplay(false);
+}
+
+void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* digits) {
+    if (BackBuffer.isNull())
+        return;
+    if (State.Display == 1) {
+        if (given) {
+            if (digits)
+                DisplayDigits = *digits;
+        } else if (!DraggingProgress) {
+            // In slot order: slot 0 reads the position that the later slots show.
+            for (int i = 0; i < 10; ++i)
+                DisplayDigits[i] = DigitValue(i);
+        }
+        const DisplayGeometry g = DisplayGeometryOf(*this);
+        const QSize digitSize(DigitWidth, DigitHeight);
+        QPainter painter(&BackBuffer);
+        for (int i = 0; i < 10; ++i) {
+            if (DisplayDigits[i] == ShownDigits[i] && !FullRedraw)
+                continue;
+            const int d = std::clamp(DisplayDigits[i], 0, 9);
+            CopyPicture(*this, painter, DigitBitmaps[d], g.digitSlots[i]);
+            ShowArea(*this, QRect(g.digitSlots[i], digitSize));
+        }
+        ShownDigits = DisplayDigits;
+        if (FullRedraw) {
+            for (const PicturePlace& place : g.colons) {
+                const QImage& colon = Picture(place.picture);
+                CopyPicture(*this, painter, colon, place.at);
+                ShowArea(*this, QRect(place.at, colon.size()));
+            }
+            for (const PicturePlace& place : g.labels) {
+                const QImage& label = Picture(place.picture);
+                CopyPicture(*this, painter, label, place.at);
+                ShowArea(*this, QRect(place.at, label.size()));
+            }
+            FullRedraw = 0;
+        }
+    } else if (TitleDirty || CDDevice.CurrentTrack != LastTitleTrack) {
+        SetDisplayText(DiscCatalogue::TrackTitleText);
+        LastTitleTrack = CDDevice.CurrentTrack;
+    }
+    if (!State.SeekBackHeld && !State.SeekAheadHeld && !DraggingProgress)
+        DrawProgressBar(2.0f);
+}
+
+int TWakoraDlgClient::DigitValue(int slot) {
+    if (!CDDevice.DeviceOpen || TrackTable.empty())
+        return 0;
+    if (slot == 0 && CDDevice.Playing) {
+        const int position =
+            Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition, CDControl::StatusItem, 0));
+        // Entry t − 1 is the track's start, entry t the next one's. After the last track
+        // comes the disc's length, counted from the first track's start: the end of the
+        // last track lies that far beyond entry 0.
+        const int t = CDDevice.CurrentTrack;
+        const int tracks = static_cast<int>(TrackTable.size() / 2) - 1;
+        if (t >= 1 && t <= tracks) {
+            const auto entry = [this](int i) {
+                return TrackTable[2 * i] * 60 + TrackTable[2 * i + 1];
+            };
+            const int start = entry(t - 1);
+            const int next = t < tracks ? entry(t) : entry(0) + entry(tracks);
+            DisplayVars.TrackSeconds = State.TrackTime ? next - position : position - start;
+        }
+    }
+    // Without a query of its own: while playing, slot 0 has just read the disc position;
+    // otherwise whatever the last time query of anyone left there.
+    const CDControl::TTimeInfo& info = CDDevice.LastTimeInfo();
+    switch (slot) {
+    case 0:
+    case 1:
+        return TwoDigits(CDDevice.CurrentTrack)[slot];
+    case 2:
+    case 3:
+        return TwoDigits(info.Minutes)[slot - 2];
+    case 4:
+    case 5:
+        return TwoDigits(info.Seconds)[slot - 4];
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        return TimeDigits(DisplayVars.TrackSeconds)[slot - 6];
+    default:
+        return 0;
+    }
+}
+
+void TWakoraDlgClient::BuildTrackTable() {
+    const int n = std::max(CDDevice.GetNumTracks(), 0);
+    TrackTable.assign(2 * static_cast<size_t>(n) + 2, 0);
+    for (int k = 1; k <= n; ++k) {
+        const CDControl::TTimeInfo& start = CDDevice.GetTimeInfo(
+            CDControl::StatusPosition, CDControl::StatusItem | CDControl::StatusTrack, k);
+        TrackTable[2 * k - 2] = static_cast<int8_t>(start.Minutes);
+        TrackTable[2 * k - 1] = static_cast<int8_t>(start.Seconds);
+    }
+    const CDControl::TTimeInfo& length =
+        CDDevice.GetTimeInfo(CDControl::StatusLength, CDControl::StatusItem, 0);
+    TrackTable[2 * n] = static_cast<int8_t>(length.Minutes);
+    TrackTable[2 * n + 1] = static_cast<int8_t>(length.Seconds);
+}
+
+void TWakoraDlgClient::DrawIndicators(QPainter& painter) {
+    struct Indicator {
+        uint8_t on;
+        uint8_t& dirty;
+        int onPicture;
+        int offPicture;
+        const QRect& square;
+    };
+    const Indicator indicators[] = {
+        {State.ContPlay, ContinuousDirty, PictureId::ContinuousOn, PictureId::ContinuousOff,
+         ContinuousRect},
+        {State.IntroPlay, IntroDirty, PictureId::IntroOn, PictureId::IntroOff, IntroRect},
+        {State.RandPlay, RandomDirty, PictureId::RandomOn, PictureId::RandomOff, RandomRect},
+    };
+    for (const Indicator& indicator : indicators) {
+        if (!indicator.dirty)
+            continue;
+        const QImage& picture = Picture(indicator.on ? indicator.onPicture : indicator.offPicture);
+        CopyPicture(*this, painter, picture, indicator.square.topLeft());
+        ShowArea(*this, QRect(indicator.square.topLeft(), picture.size()));
+        indicator.dirty = 0;
+    }
+}
+
+void TWakoraDlgClient::RedrawIndicators() {
+    if (BackBuffer.isNull())
+        return;
+    QPainter painter(&BackBuffer);
+    DrawIndicators(painter);
+}
+
+float TWakoraDlgClient::TrackFraction() {
+    const int32_t track = static_cast<int32_t>(CDDevice.GetCurrentTrack() & 0xff);
+    int length = Seconds(CDDevice.GetTimeInfo(
+        CDControl::StatusLength, CDControl::StatusItem | CDControl::StatusTrack, track));
+    const int position =
+        Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition, CDControl::StatusItem, 0));
+    const int start = Seconds(CDDevice.GetTimeInfo(
+        CDControl::StatusPosition, CDControl::StatusItem | CDControl::StatusTrack, track));
+    length = std::max(length, 1);
+    return static_cast<float>(position - start) / static_cast<float>(length);
+}
+
+void TWakoraDlgClient::DrawProgressBar(float f) {
+    if (BackBuffer.isNull())
+        return;
+    if (f > 1.0f)
+        f = TrackFraction();
+    const DisplayGeometry g = DisplayGeometryOf(*this);
+    const int span = g.progressBar.width();
+    // Whatever lies beyond the bar's ends is cut off below; keep the column in range.
+    const double fill = std::isfinite(f) ? std::clamp(double(f) * span, -8.0, span + 8.0) : 0.0;
+    const int m = static_cast<int>(fill);
+
+    if (DigitBlink)
+        ++DisplayVars.BlinkPhase;
+    else
+        DisplayVars.BlinkPhase = 0;
+    const QColor fillColour = (DisplayVars.BlinkPhase & 1) ? BluePen.color() : GreenPen.color();
+
+    // A fresh ground each time, so no earlier fill remains. The pens are 4 pixels wide: the
+    // fill runs along the bar's middle from its left end up to, not including, column
+    // m − 1; the marker runs down column m and covers m − 2 … m + 1.
+    QImage bar = Picture(PictureId::ProgressGround).copy();
+    {
+        QPainter composer(&bar);
+        if (m - 1 > 0)
+            composer.fillRect(QRect(0, 0, m - 1, 4), fillColour);
+        composer.fillRect(QRect(m - 2, 0, 4, 4), BluePen.color());
+    }
+    QPainter painter(&BackBuffer);
+    painter.drawImage(g.progressBar.topLeft(), bar, QRect(0, 0, span, 4));
+    ++DisplayVars.PictureCopies;
+    ShowArea(*this, g.progressBar);
+}
+
+void TWakoraDlgClient::DrawVolumeBar() {
+    if (BackBuffer.isNull())
+        return;
+    DisplayVariables::VolumePlace& v = DisplayVars.VolumeGeometry;
+    if (!v.placed) {
+        const DisplayGeometry g = DisplayGeometryOf(*this);
+        v = {true, g.volumeX, g.volumeTop, g.volumeBottom, g.volumeBottom - g.volumeTop};
+        VolumeRect = QRect(v.x - 3, v.top, 6, v.bottom - v.top);
+    }
+    // Without steps there is no scale: the bar shows silence.
+    const double scale = Volume.VolumeSteps > 0 ? double(v.length) / Volume.VolumeSteps : 0.0;
+    const int level = std::clamp(Volume.VolumeLevel, 0, std::max(Volume.VolumeSteps, 0));
+    const int y = v.bottom - static_cast<int>(level * scale);
+
+    // Strokes 4 pixels wide (x − 2 … x + 1), each from its first row up to, not including,
+    // its last: the grey bar from the bottom up to the top, the green level from two rows
+    // below the bar up to the level, and the blue mark at the level.
+    QPainter painter(&BackBuffer);
+    const auto stroke = [&](int fromY, int toY, QColor colour) {
+        painter.fillRect(QRect(v.x - 2, toY + 1, 4, fromY - toY), colour);
+    };
+    stroke(v.bottom, v.top, GrayPen.color());
+    stroke(v.bottom + 2, y, GreenPen.color());
+    stroke(y + 1, y, BluePen.color());
+    ShowArea(*this, QRect(v.x - 2, std::min(v.top, y), 4, v.bottom + 3 - std::min(v.top, y)));
+}

@@ -1,0 +1,143 @@
+// The display's texts: the title of title mode with its scrolling, and the small
+// track-and-time text of a drag or a seek. GUI thread only.
+
+#include "catalogue/disc_catalogue.h"
+#include "cd/cd_control.h"
+#include "core/player_state.h"
+#include "panel/display_paint.h"
+#include "panel/track_text_font.h"
+#include "panel/wakora_dlg_client.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cstdio>
+
+namespace {
+
+int Seconds(const CDControl::TTimeInfo& info) {
+    return info.Minutes * 60 + info.Seconds;
+}
+
+} // namespace
+
+void TWakoraDlgClient::ClearTitleArea() {
+    if (BackBuffer.isNull())
+        return;
+    const QRect area = DisplayGeometryOf(*this).titleErase;
+    QPainter(&BackBuffer).fillRect(area, QColor::fromRgb(kDisplayBlack));
+    ShowArea(*this, area);
+}
+
+void TWakoraDlgClient::ShowTitle() {
+    if (BackBuffer.isNull())
+        return;
+    const QString text = QString::fromStdString(TitleText);
+    if (QFontMetrics(DisplayFont).horizontalAdvance(text) > TitleWidth) {
+        // The scroll steps draw it.
+        TitleScrollOn = 1;
+        ScrollRestart = 1;
+        ClearTitleArea();
+        TitleScrolling = 1;
+    } else {
+        TitleScrollOn = 0;
+        TitleScrolling = 0;
+        const DisplayGeometry g = DisplayGeometryOf(*this);
+        QPainter painter(&BackBuffer);
+        ShowArea(*this, DrawOpaqueText(painter, DisplayFont, DisplayColor, text, g.titleOrigin,
+                                       g.titleArea));
+    }
+    UpdateIdleSteps();
+}
+
+void TWakoraDlgClient::ScrollTitleStep() {
+    if (BackBuffer.isNull())
+        return;
+    DisplayVariables& v = DisplayVars;
+    const DisplayGeometry g = DisplayGeometryOf(*this);
+    if (!v.ScrollPlaced) {
+        v.ScrollPlaced = true;
+        v.ScrollClip = g.titleArea;
+        v.ScrollX = g.titleOrigin.x();
+        v.ScrollY = g.titleOrigin.y();
+    }
+    if (ScrollRestart) {
+        v.ScrollTrack = CDDevice.CurrentTrack;
+        ScrollRestart = 0;
+    }
+
+    // The opaque cell overdraws the previous step; every title ends in a space, which wipes
+    // the two columns the text has left behind.
+    const QString text = QString::fromStdString(TitleText);
+    const int width = QFontMetrics(DisplayFont).horizontalAdvance(text);
+    {
+        QPainter painter(&BackBuffer);
+        ShowArea(*this, DrawOpaqueText(painter, DisplayFont, DisplayColor, text,
+                                       QPoint(v.ScrollX, v.ScrollY), v.ScrollClip));
+    }
+    v.ScrollX -= 2;
+    // Once its right end has passed the area's left edge, it enters again at the right edge.
+    const double left = UnitX * 3.8;
+    if (left > width + v.ScrollX)
+        v.ScrollX = static_cast<int>(left + TitleWidth);
+
+    if (++v.ScrollSteps >= 10 && !State.SeekBackHeld && !State.SeekAheadHeld && !DraggingProgress) {
+        v.ScrollSteps = 0;
+        DrawProgressBar(2.0f);
+    }
+    if (CDDevice.CurrentTrack != v.ScrollTrack)
+        SetDisplayText(DiscCatalogue::TrackTitleText);
+}
+
+void TWakoraDlgClient::ShowDragPosition(float f) {
+    DisplayVariables& v = DisplayVars;
+    if (TrackLengthStale) {
+        TrackLengthStale = 0;
+        const int32_t track = static_cast<int32_t>(CDDevice.GetCurrentTrack() & 0xff);
+        v.PreviewTrackLength = Seconds(CDDevice.GetTimeInfo(
+            CDControl::StatusLength, CDControl::StatusItem | CDControl::StatusTrack, track));
+        const CDControl::TTimeInfo& position =
+            CDDevice.GetTimeInfo(CDControl::StatusPosition, CDControl::StatusItem, 0);
+        v.PreviewMinutes = position.Minutes;
+        v.PreviewSeconds = position.Seconds;
+    }
+    // The remaining time is counted from where the release will play, so the two never
+    // disagree by a second.
+    const int elapsed = static_cast<int>(v.PreviewTrackLength * double(f));
+    const int shown = State.TrackTime ? v.PreviewTrackLength - elapsed : elapsed;
+    const std::array<int, 4> time = TimeDigits(shown);
+    if (State.Display == 1) {
+        const auto track = TwoDigits(CDDevice.CurrentTrack);
+        const auto minutes = TwoDigits(v.PreviewMinutes);
+        const auto seconds = TwoDigits(v.PreviewSeconds);
+        const std::array<int, 10> digits = {track[0],   track[1],   minutes[0], minutes[1],
+                                            seconds[0], seconds[1], time[0],    time[1],
+                                            time[2],    time[3]};
+        RefreshDisplay(true, &digits);
+    } else {
+        DrawTrackText(CDDevice.CurrentTrack, time);
+    }
+}
+
+void TWakoraDlgClient::DrawTrackText(int track, const std::array<int, 4>& timeDigits) {
+    if (BackBuffer.isNull())
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Track %.2d (%d%d:%d%d) ", track, timeDigits[0], timeDigits[1],
+                  timeDigits[2], timeDigits[3]);
+    const QString line = QString::fromLatin1(text);
+    const QFont& font = TrackTextFont();
+    const QFontMetrics metrics(font);
+    TitleExtent = QSize(metrics.horizontalAdvance(line), metrics.height());
+    QPainter painter(&BackBuffer);
+    ShowArea(*this, DrawOpaqueText(painter, font, DisplayColor, line,
+                                   DisplayGeometryOf(*this).trackTextOrigin));
+}
+
+void TWakoraDlgClient::ClearTrackText() {
+    if (BackBuffer.isNull() || State.Display != 0)
+        return;
+    const QRect area(DisplayGeometryOf(*this).trackTextOrigin, TitleExtent);
+    QPainter(&BackBuffer).fillRect(area, QColor::fromRgb(kDisplayBlack));
+    ShowArea(*this, area);
+}

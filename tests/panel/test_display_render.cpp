@@ -1,0 +1,313 @@
+#include "display_rig.h"
+
+#include "core/player_state.h"
+#include "panel/display_geometry.h"
+#include "panel/track_text_font.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QRgb kBlack = 0xff000000;
+constexpr QRgb kGrey = 0xff808080;
+constexpr QRgb kWhite = 0xffffffff;
+constexpr QRgb kGround = 0xffc0c0c0;
+constexpr QRgb kGreen = 0xff00ff00;
+constexpr QRgb kBlue = 0xff0000ff;
+
+QRect Edges(int left, int top, int right, int bottom) {
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QRect SlotRect(int slot) {
+    return QRect(kSlotX[slot], kDigitY, 17, 35);
+}
+
+TEST(DisplayGeometry, WorkedExampleOfTheStandardPanel) {
+    DisplayMetrics metrics;
+    metrics.display = Edges(50, 20, 457, 122);
+    metrics.unitX = 25;
+    metrics.unitY = 18;
+    metrics.digit = QSize(17, 35);
+    metrics.indicator = QSize(52, 28);
+    metrics.titleWidth = 287;
+    metrics.smallTextLine = 16;
+    const DisplayGeometry g = ComputeDisplayGeometry(metrics);
+
+    for (int slot = 0; slot < 10; ++slot)
+        EXPECT_EQ(g.digitSlots[slot], QPoint(kSlotX[slot], 50)) << "slot " << slot;
+    EXPECT_EQ(g.colons[0].at, QPoint(185, 50));
+    EXPECT_EQ(g.colons[1].at, QPoint(338, 50));
+    const int labelX[5] = {100, 151, 193, 304, 346};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(g.labels[i].at, QPoint(labelX[i], 27)) << "label " << i;
+    EXPECT_EQ(g.progressBar, Edges(100, 104, 377, 108));
+    EXPECT_EQ(g.progressPress, Edges(100, 103, 375, 111));
+    EXPECT_EQ(g.titleArea, Edges(95, 36, 382, 99));
+    EXPECT_EQ(g.titleOrigin, QPoint(95, 46));
+    EXPECT_EQ(g.titleErase, Edges(87, 20, 405, 102));
+    EXPECT_EQ(g.trackTextOrigin, QPoint(51, 21));
+    EXPECT_EQ(g.volumeX, 63);
+    EXPECT_EQ(g.volumeBottom, 109);
+    EXPECT_EQ(g.volumeTop, 40);
+}
+
+TEST(DisplayDigits, BeyondTheirRangeTheSlotsStopAt99) {
+    EXPECT_EQ(TwoDigits(7), (std::array<int, 2>{0, 7}));
+    EXPECT_EQ(TwoDigits(100), (std::array<int, 2>{9, 9}));
+    EXPECT_EQ(TwoDigits(-3), (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(TimeDigits(207), (std::array<int, 4>{0, 3, 2, 7}));
+    EXPECT_EQ(TimeDigits(100 * 60 + 5), (std::array<int, 4>{9, 9, 0, 5}));
+    EXPECT_EQ(TimeDigits(-43), (std::array<int, 4>{0, 0, 0, 0}));
+}
+
+// The whole paint of a player on track 5, 3:27 in, at the worked example's size.
+TEST(DisplayPaint, ElementsLieAtTheWorkedExamplePositions) {
+    DisplayRig rig;
+    TPlayerState& state = rig.player.state();
+    state.TrackTime = 1;
+    state.ContPlay = 1;
+    state.IntroPlay = 0;
+    state.RandPlay = 1;
+    rig.playFrom(5, 3, 27);
+    rig.paint();
+
+    // Black display inside a two-pixel sunken bevel, light grey around it.
+    struct Pixel {
+        int x, y;
+        QRgb colour;
+    };
+    const Pixel frame[] = {
+        {50, 20, kBlack},   {456, 121, kBlack},  {49, 60, kGrey},    {48, 60, kGrey},
+        {200, 19, kGrey},   {200, 18, kGrey},    {200, 122, kWhite}, {200, 123, kWhite},
+        {457, 60, kWhite},  {458, 60, kWhite},   {457, 19, kWhite},  {47, 60, kGround},
+        {200, 17, kGround}, {200, 124, kGround}, {459, 60, kGround},
+    };
+    for (const Pixel& p : frame)
+        EXPECT_EQ(rig.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    EXPECT_EQ(Reading(rig.buffer()), "05 21:04 00:43");
+    EXPECT_TRUE(PictureAt(rig.buffer(), PictureId::Colon, {185, 50}));
+    EXPECT_TRUE(PictureAt(rig.buffer(), PictureId::Colon, {338, 50}));
+    const PicturePlace labels[] = {
+        {PictureId::LabelTrk, {100, 27}}, {PictureId::LabelMin, {151, 27}},
+        {PictureId::LabelSec, {193, 27}}, {PictureId::LabelMin, {304, 27}},
+        {PictureId::LabelSec, {346, 27}},
+    };
+    for (const PicturePlace& label : labels)
+        EXPECT_TRUE(PictureAt(rig.buffer(), label.picture, label.at)) << label.at.x();
+    EXPECT_TRUE(PictureAt(rig.buffer(), PictureId::ContinuousOn, {405, 20}));
+    EXPECT_TRUE(PictureAt(rig.buffer(), PictureId::IntroOff, {405, 48}));
+    EXPECT_TRUE(PictureAt(rig.buffer(), PictureId::RandomOn, {405, 76}));
+
+    // 207 of 250 seconds: the fill reaches column trunc(0.828 × 277) = 229 of the bar.
+    EXPECT_EQ(rig.pixel(100, 104), kGreen);
+    EXPECT_EQ(rig.pixel(100 + 226, 107), kGreen);
+    EXPECT_EQ(rig.pixel(100 + 227, 104), kBlue);
+    EXPECT_EQ(rig.pixel(100 + 230, 107), kBlue);
+    EXPECT_EQ(rig.pixel(100 + 231, 105), kGrey);
+    EXPECT_EQ(rig.pixel(376, 105), kGrey);
+    EXPECT_EQ(rig.pixel(377, 105), kBlack);
+    EXPECT_EQ(rig.pixel(200, 103), kBlack);
+    EXPECT_EQ(rig.pixel(200, 108), kBlack);
+}
+
+TEST(DisplayPaint, RedrawsEveryDigitColonAndLabelEachTime) {
+    DisplayRig rig;
+    rig.playFrom(5, 3, 27);
+    rig.paint();
+    // Ten digits, two colons, five labels, three indicators and the progress bar, again
+    // although nothing changed.
+    const uint64_t before = rig.copies();
+    rig.paint();
+    EXPECT_EQ(rig.copies() - before, 21u);
+    EXPECT_EQ(rig.panel.FullRedraw, 0);
+}
+
+TEST(DisplayRefresh, WorkedReadings) {
+    struct Case {
+        uint8_t trackTime;
+        int track, minutes, seconds;
+        uint8_t shownTrack; // the track the device object believes in
+        const char* reading;
+    };
+    const Case cases[] = {
+        {0, 5, 3, 27, 5, "05 21:04 03:27"},
+        {1, 5, 3, 27, 5, "05 21:04 00:43"},
+        {1, 1, 0, 0, 1, "01 00:02 04:00"},
+        {0, 6, 3, 59, 6, "06 25:46 03:59"},
+        {1, 6, 3, 59, 6, "06 25:46 00:01"},
+        // The position lies past the start of the track after the one shown: 00:00.
+        {1, 5, 3, 27, 4, "04 21:04 00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        DisplayRig rig;
+        rig.player.state().TrackTime = c.trackTime;
+        rig.playFrom(c.track, c.minutes, c.seconds);
+        rig.cd.CurrentTrack = c.shownTrack;
+        rig.panel.RefreshDisplay(false);
+        EXPECT_EQ(Reading(rig.buffer()), c.reading);
+    }
+}
+
+TEST(DisplayRefresh, OnlyTheSecondsThatChangedAreCopied) {
+    DisplayRig rig;
+    rig.player.state().TrackTime = 1;
+    rig.playFrom(5, 3, 27);
+    rig.paint();
+    ASSERT_EQ(Reading(rig.buffer()), "05 21:04 00:43");
+
+    rig.panel.DisplayVars.RecordUpdates = true;
+    rig.panel.DisplayVars.Updates.clear();
+    const uint64_t before = rig.copies();
+    rig.playFrom(5, 3, 28);
+    rig.panel.RefreshDisplay(false);
+
+    EXPECT_EQ(Reading(rig.buffer()), "05 21:05 00:42");
+    // Slot 5 (4 → 5) and slot 9 (3 → 2), and the progress bar's ground.
+    EXPECT_EQ(rig.copies() - before, 3u);
+    const std::vector<QRect> expected = {SlotRect(5), SlotRect(9), Edges(100, 104, 377, 108)};
+    EXPECT_EQ(rig.panel.DisplayVars.Updates, expected);
+}
+
+TEST(DisplayRefresh, GivenDigitsAreShownAsTheyCome) {
+    DisplayRig rig;
+    rig.playFrom(5, 3, 27);
+    const std::array<int, 10> digits = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    rig.panel.RefreshDisplay(true, &digits);
+    EXPECT_EQ(Reading(rig.buffer()), "12 34:56 78:90");
+}
+
+TEST(DisplayRefresh, StoppedKeepsTheTrackTimeAndShowsWhatTheLastQueryLeft) {
+    DisplayRig rig;
+    rig.player.state().TrackTime = 1;
+    rig.playFrom(5, 3, 27);
+    rig.panel.RefreshDisplay(false);
+    rig.cd.Stop();
+    rig.panel.RefreshDisplay(false);
+    // The progress bar's last query read the start of track 5.
+    EXPECT_EQ(Reading(rig.buffer()), "05 17:37 00:43");
+}
+
+TEST(DisplayRefresh, EveryDigitIsZeroWithTheDeviceClosedOrNoTrackTable) {
+    {
+        DisplayRig rig;
+        rig.playFrom(5, 3, 27);
+        rig.panel.TrackTable.clear();
+        rig.panel.RefreshDisplay(false);
+        EXPECT_EQ(Reading(rig.buffer()), "00 00:00 00:00");
+    }
+    DisplayRig rig;
+    rig.playFrom(5, 3, 27);
+    rig.cd.CloseCD();
+    rig.panel.RefreshDisplay(false);
+    EXPECT_EQ(Reading(rig.buffer()), "00 00:00 00:00");
+}
+
+TEST(DisplayRefresh, HundredMinutesOrMoreShowAs99) {
+    DiscToc disc;
+    disc.tracks.push_back(DiscTrack{0, true});
+    disc.leadOutLba = (105 * 60 + 30) * kFramesPerSecond;
+    DisplayRig rig(DisplayRig::WithDisc(disc));
+    rig.playFrom(1, 100, 30);
+    rig.panel.RefreshDisplay(false);
+    EXPECT_EQ(Reading(rig.buffer()), "01 99:32 99:30");
+    rig.player.state().TrackTime = 1;
+    rig.panel.RefreshDisplay(false);
+    EXPECT_EQ(Reading(rig.buffer()), "01 99:32 05:00");
+}
+
+TEST(TrackTable, HoldsEveryTrackStartThenTheDiscLength) {
+    DisplayRig rig;
+    const std::vector<int8_t> expected = {0, 2, 4, 2, 8, 32, 13, 32, 17, 37, 21, 47, 25, 45};
+    EXPECT_EQ(rig.panel.TrackTable, expected);
+}
+
+TEST(ProgressBar, FillAndMarkerAlongTheBar) {
+    struct Case {
+        float f;
+        int lastGreen; // bar column, -1: none
+        int firstBlue;
+        int lastBlue;
+    };
+    const Case cases[] = {
+        {0.5f, 135, 136, 139}, // fill 138.5
+        {0.0f, -1, 0, 1},      {1.0f, 274, 275, 276},
+        {-0.5f, -1, -1, -1},   // cut off at the left end
+        {2.0f, 226, 227, 230}, // the device's own position: 207 of 250 seconds
+    };
+    DisplayRig rig;
+    rig.playFrom(5, 3, 27);
+    rig.paint();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        rig.panel.DrawProgressBar(c.f);
+        for (int column = 0; column < 277; ++column) {
+            QRgb expected = kGrey;
+            if (column <= c.lastGreen)
+                expected = kGreen;
+            if (c.firstBlue >= 0 && column >= c.firstBlue && column <= c.lastBlue)
+                expected = kBlue;
+            ASSERT_EQ(rig.pixel(100 + column, 104), expected) << "column " << column;
+            ASSERT_EQ(rig.pixel(100 + column, 107), expected) << "column " << column;
+        }
+        EXPECT_EQ(rig.pixel(377, 105), kBlack);
+    }
+}
+
+TEST(ProgressBar, BlinksGreenAndBlueWhileADigitIsAwaitedWithTheMarkerBlue) {
+    DisplayRig rig;
+    rig.playFrom(5, 3, 27);
+    rig.panel.DigitBlink = 1;
+    const QRgb fills[] = {kBlue, kGreen, kBlue, kGreen};
+    for (const QRgb fill : fills) {
+        rig.panel.DrawProgressBar(0.5f);
+        EXPECT_EQ(rig.pixel(110, 105), fill);
+        EXPECT_EQ(rig.pixel(100 + 137, 105), kBlue);
+    }
+    rig.panel.DigitBlink = 0;
+    rig.panel.DrawProgressBar(0.5f);
+    EXPECT_EQ(rig.pixel(110, 105), kGreen);
+    EXPECT_EQ(rig.panel.DisplayVars.BlinkPhase, 0);
+}
+
+// The test player's mixer: a fader of 100 steps at half volume.
+TEST(VolumeBar, GreyBarGreenLevelBlueMarkFixedByItsFirstDrawing) {
+    DisplayRig rig;
+    TWakoraDlgClient& panel = rig.panel;
+    ASSERT_EQ(TrackTextLineHeight(), 16);
+    ASSERT_TRUE(panel.Volume.HasVolumeControl);
+    ASSERT_EQ(panel.Volume.VolumeSteps, 100);
+    EXPECT_EQ(panel.VolumeRect, Edges(60, 40, 66, 109));
+
+    rig.paint();
+    // 69 pixels for 100 steps: level 50 is 34 pixels above the bottom.
+    struct Pixel {
+        int x, y;
+        QRgb colour;
+    };
+    const Pixel pixels[] = {
+        {63, 40, kBlack}, {63, 41, kGrey},   {61, 60, kGrey},   {64, 75, kGrey},  {63, 76, kBlue},
+        {63, 77, kGreen}, {61, 111, kGreen}, {63, 112, kBlack}, {60, 90, kBlack}, {65, 90, kBlack},
+    };
+    for (const Pixel& p : pixels)
+        EXPECT_EQ(rig.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    // Another program turns the volume up: the next paint shows it.
+    for (uint32_t& value : rig.player.mixer.values(0))
+        value = 65535;
+    rig.paint();
+    EXPECT_EQ(rig.pixel(63, 41), kBlue);
+    EXPECT_EQ(rig.pixel(63, 42), kGreen);
+
+    // A later layout does not move it.
+    panel.UnitX = 40;
+    panel.DisplayRect = Edges(80, 20, 720, 122);
+    panel.DrawVolumeBar();
+    EXPECT_EQ(panel.VolumeRect, Edges(60, 40, 66, 109));
+}
+
+} // namespace
