@@ -4,6 +4,11 @@ add_library(spindlo_warnings INTERFACE)
 target_compile_options(spindlo_warnings INTERFACE -Wall -Wextra -Wpedantic)
 if(SPINDLO_WERROR)
   target_compile_options(spindlo_warnings INTERFACE -Werror)
+  # GCC 12 reports moved-from std::optional members as maybe-uninitialized at -O2; keep the
+  # warning, but do not fail on its false positives.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(spindlo_warnings INTERFACE -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 if(SPINDLO_SANITIZE)
   target_compile_options(spindlo_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
