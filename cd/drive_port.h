@@ -11,13 +11,13 @@
 
 enum class DriveError : uint32_t {
     None = 0,
-    Failed = 257,          // unspecified failure of the drive or the backend
-    HardwareError = 262,   // the drive reported an error reading the disc
-    OutOfRange = 264,      // a track or position that the disc does not have
-    NotReady = 276,        // no disc, door open or still spinning up
-    Unsupported = 274,     // the backend cannot do this (eject an image, resume)
-    NotOpen = 280,         // the device is not open
-    DeviceInUse = 291,     // another program holds the drive
+    Failed = 257,        // unspecified failure of the drive or the backend
+    HardwareError = 262, // the drive reported an error reading the disc
+    OutOfRange = 264,    // a track or position that the disc does not have
+    NotReady = 276,      // no disc, door open or still spinning up
+    Unsupported = 274,   // the backend cannot do this (eject an image, resume)
+    NotOpen = 280,       // the device is not open
+    DeviceInUse = 291,   // another program holds the drive
 };
 
 // Values of the mode as the player's logic knows them.

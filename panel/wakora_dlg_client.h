@@ -2,10 +2,10 @@
 
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
-#include "panel/display_variables.h"
-#include "panel/panel_cycle_state.h"
 #include "panel/command_menu.h"
+#include "panel/display_variables.h"
 #include "panel/fly_by_hints.h"
+#include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
 #include "panel/volume_control.h"
 
@@ -234,7 +234,6 @@ public:
     void CmFont();
 
 private:
-
 public:
     // ---- Shared with the rest of the program (owned by the application).
     TPlayerState& State;

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QTimer>
 
-QtTimeService::QtTimeService() { elapsed_.start(); }
+QtTimeService::QtTimeService() {
+    elapsed_.start();
+}
 
 QtTimeService::~QtTimeService() = default;
 

@@ -32,7 +32,7 @@ TEST(TrackDigits, OneAndTwoDigitNumbersOnDiscsOfEveryLength) {
     };
     const Case cases[] = {
         {9, {1}, false, {1}},     {9, {9}, false, {9}},
-        {9, {0}, false, {}}, // track 10 is not on the disc
+        {9, {0}, false, {}},      // track 10 is not on the disc
         {10, {1, 0}, true, {10}}, // exactly ten tracks: 1 begins a number
         {12, {1, 2}, true, {12}}, {12, {1}, true, {1}},
         {12, {1, 0}, true, {10}}, {12, {0}, false, {10}},
