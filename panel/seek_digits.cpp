@@ -1,18 +1,15 @@
 #include "panel/seek_digits.h"
 
-#include <algorithm>
+#include "panel/display_geometry.h"
 
 std::array<int, 4> SeekTimeDigits(int32_t length, int32_t seconds, bool remaining) {
-    const int32_t t = std::max(remaining ? length - seconds : seconds, 0);
-    return {t / 600, (t / 60) % 10, (t % 60) / 10, t % 10};
+    return TimeDigits(remaining ? length - seconds : seconds);
 }
 
 std::array<int, 10> SeekDigits(int32_t track, int32_t trackStart, int32_t length, int32_t seconds,
                                bool remaining) {
-    const int32_t disc = std::max(trackStart + seconds, 0);
-    const int32_t minutes = disc / 60;
-    const int32_t rest = disc % 60;
+    const std::array<int, 2> trk = TwoDigits(track);
+    const std::array<int, 4> disc = TimeDigits(trackStart + seconds);
     const std::array<int, 4> time = SeekTimeDigits(length, seconds, remaining);
-    return {track / 10, track % 10, minutes / 10, minutes % 10, rest / 10,
-            rest % 10,  time[0],    time[1],      time[2],      time[3]};
+    return {trk[0], trk[1], disc[0], disc[1], disc[2], disc[3], time[0], time[1], time[2], time[3]};
 }

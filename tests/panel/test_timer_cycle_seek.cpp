@@ -142,6 +142,8 @@ TEST(SeekDigits, ShowTrackDiscPositionAndTrackTime) {
         {12, 2603, 266, 254, false, {1, 2, 4, 7, 3, 7, 0, 4, 1, 4}},
         // Past the end of a track the time left shows as 00:00, not below.
         {4, 570, 321, 330, true, {0, 4, 1, 5, 0, 0, 0, 0, 0, 0}},
+        // A disc position of 100 minutes or more shows 99 minutes, as the display does.
+        {20, 6000, 300, 10, false, {2, 0, 9, 9, 1, 0, 0, 0, 1, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SeekDigits(c.track, c.start, c.length, c.seconds, c.remaining), c.digits)
