@@ -210,7 +210,7 @@ std::optional<int64_t> MprisPlayer::seek(int64_t offset) {
         return std::nullopt;
     }
     const int seconds = static_cast<int>(target / kMicroseconds);
-    playFrom(seconds);
+    panel_.PlayCurrentTrackFrom(seconds);
     return seconds * kMicroseconds;
 }
 
@@ -222,25 +222,10 @@ std::optional<int64_t> MprisPlayer::setPosition(const QString& trackId, int64_t 
         position > info.lengthSeconds * kMicroseconds)
         return std::nullopt;
     const int seconds = static_cast<int>(position / kMicroseconds);
-    playFrom(seconds);
+    panel_.PlayCurrentTrackFrom(seconds);
     return seconds * kMicroseconds;
 }
 
-void MprisPlayer::playFrom(int seconds) {
-    // As the end of a drag on the progress bar: to the start of the next track, or to the end
-    // of the disc from the last one; and a drag always ends in play.
-    const int track = trackInfo().track;
-    const int to = track + 1 > device_.GetNumTracks() ? 0 : track + 1;
-    device_.PlayRange(static_cast<uint8_t>(track), static_cast<uint8_t>(to),
-                      static_cast<uint8_t>(seconds / 60), static_cast<uint8_t>(seconds % 60), 0);
-    if (IsButtonEnabled(state_, ButtonKind::Play)) {
-        SetButtonState(state_, ButtonState::Playing);
-        TPanelButtons& buttons = panel_.Buttons();
-        for (TDrawButton* button :
-             {buttons.StopButton, buttons.PlayButton, buttons.PauseButton, buttons.EjectButton})
-            button->update();
-    }
-}
 
 void MprisPlayer::setShuffle(bool on) {
     if (shuffle() != on)

@@ -112,8 +112,6 @@ private:
     bool discReady() const;
     int currentTrack() const;
     const TrackInfo& trackInfo();
-    // The drive plays the current track from `seconds` into it, and the buttons show play.
-    void playFrom(int seconds);
 
     TSDIDecFrame& frame_;
     TWakoraDlgClient& panel_;

@@ -132,13 +132,17 @@ void TWakoraDlgClient::CommitDragSeek() {
     const uint8_t track = static_cast<uint8_t>(CDDevice.GetCurrentTrack() & 0xff);
     const CDControl::TTimeInfo& length = CDDevice.GetTimeInfo(
         CDControl::StatusLength, CDControl::StatusItem | CDControl::StatusTrack, track);
-    const int s = static_cast<int>((length.Minutes * 60 + length.Seconds) * double(DragFraction));
+    PlayCurrentTrackFrom(
+        static_cast<int>((length.Minutes * 60 + length.Seconds) * double(DragFraction)));
+}
+
+void TWakoraDlgClient::PlayCurrentTrackFrom(int seconds) {
     uint8_t to = static_cast<uint8_t>(CDDevice.GetCurrentTrack() + 1);
     if (to > static_cast<uint8_t>(CDDevice.GetNumTracks()))
         to = 0;
-    CDDevice.PlayRange(CDDevice.CurrentTrack, to, static_cast<uint8_t>(s / 60),
-                       static_cast<uint8_t>(s % 60), 0);
-    // A drag always ends in play, also when it began stopped.
+    CDDevice.PlayRange(CDDevice.CurrentTrack, to, static_cast<uint8_t>(seconds / 60),
+                       static_cast<uint8_t>(seconds % 60), 0);
+    // A seek always ends in play, also when it began stopped.
     if (IsButtonEnabled(State, ButtonKind::Play)) {
         SetButtonState(State, ButtonState::Playing);
         for (TDrawButton* button :

@@ -196,6 +196,9 @@ public:
     void SetDisplayText(int kind);
     // The title line (control 125) from the disc record; the titles file learns the disc.
     void ShowDiscTitle();
+    // Plays the current track from `seconds` into it and shows the buttons playing, as the
+    // end of a drag on the progress bar does; the media controls seek through it too.
+    void PlayCurrentTrackFrom(int seconds);
     // The volume bar at VolumeLevel; its place is fixed by the first drawing.
     void DrawVolumeBar();
 
