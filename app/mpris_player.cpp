@@ -226,7 +226,6 @@ std::optional<int64_t> MprisPlayer::setPosition(const QString& trackId, int64_t 
     return seconds * kMicroseconds;
 }
 
-
 void MprisPlayer::setShuffle(bool on) {
     if (shuffle() != on)
         panel_.Command(MenuId::RandomOrder);
