@@ -13,6 +13,7 @@
 #include "platform/sqlite/user_store.h"
 #include "platform/xdg/xdg_disc_handler_registry.h"
 #include "settings/auto_play_registration.h"
+#include "settings/cdda_uri.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
@@ -42,6 +43,11 @@ StartOptions ParseOptions(const QStringList& arguments) {
                                        QStringLiteral("Accepted; the window has its one size."));
     parser.addOptions({minimized, hidden, maximized});
     AddDriveOptions(parser);
+    // The desktop starts the disc-insert handler with the disc's address.
+    parser.addPositionalArgument(
+        QStringLiteral("uri"),
+        QStringLiteral("The cdda:// address of a CD drive, e.g. cdda://sr0."),
+        QStringLiteral("[uri]"));
     parser.process(arguments);
 
     StartOptions options;
@@ -55,6 +61,16 @@ StartOptions ParseOptions(const QStringList& arguments) {
     if (!ReadDriveOptions(parser, options.drive, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(2);
+    }
+    for (const QString& uri : parser.positionalArguments()) {
+        const std::optional<std::string> device = CddaUriDevice(uri.toStdString());
+        if (!device) {
+            std::fprintf(stderr, "spindlo: ignoring %s: not the cdda:// address of a drive\n",
+                         qPrintable(uri));
+        } else if (options.drive.kind == DriveChoice::Kind::FirstDrive) {
+            options.drive.kind = DriveChoice::Kind::Drive;
+            options.drive.path = *device;
+        }
     }
     return options;
 }
