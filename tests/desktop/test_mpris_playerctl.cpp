@@ -1,3 +1,4 @@
+#include "support/private_environment.h"
 #include "support/session_bus.h"
 
 #include <QDBusConnection>
@@ -55,19 +56,7 @@ protected:
         if (playerctl_.isEmpty())
             GTEST_SKIP() << "playerctl is not installed";
         ASSERT_TRUE(home_.isValid());
-        environment_ = QProcessEnvironment::systemEnvironment();
-        for (const char* dir : {"config", "data", "cache", "runtime"}) {
-            const QString path = home_.filePath(QString::fromLatin1(dir));
-            QDir().mkpath(path);
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ExeOwner);
-        }
-        environment_.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        environment_.insert("XDG_DATA_HOME", home_.filePath("data"));
-        environment_.insert("XDG_CACHE_HOME", home_.filePath("cache"));
-        environment_.insert("XDG_RUNTIME_DIR", home_.filePath("runtime"));
-        environment_.insert("QT_QPA_PLATFORM", "offscreen");
-        environment_.insert("SPINDLO_TRACE", "1");
+        environment_ = PrivatePlayerEnvironment(home_.path());
         environment_.remove("DISPLAY");
         environment_.remove("WAYLAND_DISPLAY");
     }
