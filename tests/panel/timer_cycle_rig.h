@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sdi_dec_frame.h"
+#include "button_flags.h"
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
@@ -46,16 +47,7 @@ protected:
     }
 
     // Whether the buttons are in `expected`: setting that state again would change nothing.
-    bool ButtonsShow(ButtonState expected) {
-        TPlayerState again = state();
-        SetButtonState(again, expected);
-        const TPlayerState& now = state();
-        return again.StopEnabled == now.StopEnabled && again.PlayEnabled == now.PlayEnabled &&
-               again.PauseEnabled == now.PauseEnabled && again.EjectEnabled == now.EjectEnabled &&
-               again.SkipAheadEnabled == now.SkipAheadEnabled &&
-               again.SeekAheadEnabled == now.SeekAheadEnabled &&
-               again.EditEnabled == now.EditEnabled && again.TracksEnabled == now.TracksEnabled;
-    }
+    bool ButtonsShow(ButtonState expected) { return ::ButtonsShow(state(), expected); }
 
     // The drive's play requests since the log was last cleared.
     std::vector<std::string> Requests() {
