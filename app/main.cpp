@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
     prompter.setOwner(player.Frame());
     QObject::connect(&instance, &SingleInstance::activationRequested, player.Frame(),
                      &TSDIDecFrame::ActivateInstance);
+    // Qt ends the program when the last visible window closes; a hidden one counts too here.
+    QObject::connect(player.Frame(), &TSDIDecFrame::Closed, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     MprisService mediaControls(player, *store, time);
     if (!audio.notice.empty())
         prompter.showMessage(QString::fromStdString(audio.notice), QStringLiteral("Spindlo"),

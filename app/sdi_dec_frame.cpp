@@ -177,4 +177,5 @@ bool TSDIDecFrame::CanClose() {
 void TSDIDecFrame::closeEvent(QCloseEvent* event) {
     CanClose();
     event->accept();
+    emit Closed();
 }

@@ -51,6 +51,8 @@ public:
 signals:
     // A command neither the panel nor the frame handles, for the application object.
     void CommandUnhandled(int id);
+    // The window was closed: the program ends, also when the window was hidden or minimised.
+    void Closed();
 
 protected:
     void changeEvent(QEvent* event) override;

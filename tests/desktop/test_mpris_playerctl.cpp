@@ -70,9 +70,9 @@ protected:
             QDBusConnection::disconnectFromBus(watchName_);
     }
 
-    void startProgram() {
+    void startProgram(const QStringList& extra = {}) {
         program_.setProcessEnvironment(environment_);
-        program_.start(kProgram, {QStringLiteral("--virtual")});
+        program_.start(kProgram, QStringList{QStringLiteral("--virtual")} + extra);
         ASSERT_TRUE(program_.waitForStarted(kDeadlineMs));
     }
 
@@ -222,6 +222,21 @@ TEST_F(MediaKeys, PlayerctlDrivesThePlayer) {
     EXPECT_EQ(quit.exitCode, 0) << quit.err.toStdString();
     ASSERT_TRUE(program_.waitForFinished(kDeadlineMs));
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 0);
+}
+
+// A player started hidden has no visible window to close, and Quit ends it all the same.
+TEST_F(MediaKeys, QuitEndsAHiddenPlayer) {
+    ASSERT_FALSE(bus_.address().isEmpty()) << bus_.error().toStdString();
+    environment_.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+    startProgram({QStringLiteral("--hidden")});
+    ASSERT_TRUE(waitForLine("media controls on the session bus"));
+    const ToolRun quit = run(QStringLiteral("dbus-send"),
+                             {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                              QStringLiteral("--dest=") + kService, kPath,
+                              QStringLiteral("org.mpris.MediaPlayer2.Quit")});
+    EXPECT_EQ(quit.exitCode, 0) << quit.err.toStdString();
+    ASSERT_TRUE(program_.waitForFinished(kDeadlineMs));
     EXPECT_EQ(program_.exitCode(), 0);
 }
 
