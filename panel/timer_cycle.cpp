@@ -59,6 +59,9 @@ void TWakoraDlgClient::EnterCycleState(CycleState next) {
     for (const CycleTimer& timer : kCycleTimers)
         if (timer.state == next)
             Time.startTimer(*this, timer.id, timer.period);
+    // A seek cut short (by Eject or the alarm) must not hand its position to the next one.
+    if (next != CycleState::Seeking)
+        SeekIdle = 1;
     Cycle.State = next;
     PollRunning = next == CycleState::Polling ? 1 : 0;
 }

@@ -115,6 +115,26 @@ TEST_F(SeekTest, ASeekBegunStoppedEndsInPlayAtTheSoughtPosition) {
     EXPECT_TRUE(ButtonsShow(ButtonState::Playing));
 }
 
+TEST_F(SeekTest, ASeekCutShortByEjectLeavesNothingForTheNextSeek) {
+    Build();
+    TakeInDisc();
+    Advance(10s);
+    QTest::mousePress(SeekButton(true), Qt::LeftButton);
+    Advance(500ms);
+    panel().Command(ControlId::Eject); // the door opens while the button is still held
+    ExpectState(CycleState::WaitingForDisc);
+    QTest::mouseRelease(SeekButton(true), Qt::LeftButton);
+    panel().Command(ControlId::Eject); // and closes on the same disc
+    Advance(1s);
+    ExpectState(CycleState::Polling);
+
+    // The next seek starts from where the disc stands now, not from the cut-short one.
+    device().PlayTrack(3);
+    Advance(20s);
+    HoldSeek(true, 1s);
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"play 3 00:36 to 4 00"}));
+}
+
 TEST_F(SeekTest, NoSeekWithoutAnAudioDisc) {
     TestPlayerOptions options;
     options.disc = std::nullopt;
