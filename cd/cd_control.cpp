@@ -146,7 +146,12 @@ void CDControl::GetDeviceInfo() {
 
     bool audio = false;
     if (const DriveError error = drive_.firstTrackIsAudio(audio); error != DriveError::None) {
-        ReportError(error, LabelGetDeviceInfo);
+        // A disc still spinning up (or one whose contents cannot be read) is no fault of the
+        // drive: the disc watch asks again on its next tick, and a box now would use up the
+        // run's one error report.
+        if (error != DriveError::NotReady) {
+            ReportError(error, LabelGetDeviceInfo);
+        }
         audio = false;
     }
     IsAudio = audio ? 1 : 0;

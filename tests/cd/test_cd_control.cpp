@@ -95,6 +95,27 @@ TEST(CDControlOpen, OnlyADiscWhoseFirstTrackIsAudioCountsAndGetsItsRecordLoaded)
     }
 }
 
+TEST(CDControlOpen, ADiscStillSpinningUpIsNoAudioDiscYetAndShowsNoBox) {
+    CDControlRig rig(TestDisc(kTwelve));
+    CDControl& cd = rig.start();
+    ASSERT_TRUE(cd.IsAudioDisc());
+
+    // A new disc goes in; the drive needs two seconds before it can read it.
+    rig.virtualDrive.faults().spinUp = 2s;
+    rig.virtualDrive.insertDisc(TestDisc({60, 60, 60}));
+    EXPECT_EQ(cd.GetStatus(), Mode(DriveMode::NotReady));
+    cd.GetDeviceInfo();
+    EXPECT_EQ(cd.MediaPresent, 1);
+    EXPECT_FALSE(cd.IsAudioDisc());
+    EXPECT_TRUE(rig.prompter.messages().empty());
+    EXPECT_FALSE(cd.errorShown());
+
+    rig.time.advance(2s);
+    cd.GetDeviceInfo();
+    EXPECT_TRUE(cd.IsAudioDisc());
+    EXPECT_TRUE(rig.prompter.messages().empty());
+}
+
 TEST(CDControlOpen, WithoutACatalogueTheDiscPlaysInDiscOrder) {
     CDControlRig rig(TestDisc({60, 60, 60, 60}));
     CDControl& cd = rig.start();
