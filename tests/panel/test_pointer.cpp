@@ -1,6 +1,9 @@
 #include "display_rig.h"
 
+#include "button_flags.h"
+
 #include "buttons/button_state.h"
+#include "core/command_ids.h"
 #include "core/player_state.h"
 
 #include <QCoreApplication>
@@ -202,6 +205,25 @@ TEST(PointerProgressDrag, AQuarterOfFourMinutesShowsByTrackTimeAndPlaysFromOneMi
         EXPECT_EQ(rig.player.state().PlayEnabled, 0);
         EXPECT_EQ(rig.player.state().StopEnabled, 1);
     }
+}
+
+TEST(PointerProgressDrag, ADragWhilePausedEndsInAPlayThatPauseCanPause) {
+    PointerRig rig;
+    rig.playFrom(1, 2, 0);
+    SetButtonState(rig.player.state(), ButtonState::Playing);
+    rig.panel.Command(ControlId::Pause);
+    ASSERT_EQ(rig.cd.Paused, 1);
+    rig.press({169, 106});
+    rig.drag({169, 106});
+    rig.release({169, 106});
+    EXPECT_EQ(rig.lastRequest(), "play 1 01:00 to 2 00");
+    EXPECT_EQ(rig.cd.Paused, 0);
+    EXPECT_TRUE(ButtonsShow(rig.player.state(), ButtonState::Playing));
+
+    // The play goes on until Pause, which now pauses it instead of "resuming" it.
+    rig.panel.Command(ControlId::Pause);
+    EXPECT_EQ(rig.player.drive->playHead().activity, VirtualDrive::HeadActivity::Paused);
+    EXPECT_TRUE(ButtonsShow(rig.player.state(), ButtonState::Paused));
 }
 
 TEST(PointerCursor, HandOverTheDisplaySizingArrowsWhileDragging) {
