@@ -229,7 +229,8 @@ void DigitalPlayback::writerLoop() {
                 continue;
             }
             sinkFeed = 0;
-            if (feed == feed_ && state_ == State::Paused) {
+            // Also when a resume came meanwhile: the dropped frames were never heard.
+            if (feed == feed_) {
                 // The device cannot hold the frames: read again from what was heard.
                 heardFrame_ = std::max<int64_t>(0, writtenFrame_ - delay);
                 writtenFrame_ = heardFrame_;

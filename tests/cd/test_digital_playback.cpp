@@ -259,3 +259,72 @@ TEST(DigitalPlayback, ParkPutsTheStoppedPositionOnABlock) {
     rig.playback.pause();
     EXPECT_EQ(rig.playback.state(), DigitalPlayback::State::Stopped);
 }
+
+TEST(DigitalPlayback, AResumeWhileADeviceThatCannotPauseLetsGoLosesNoFrames) {
+    // A device that cannot pause, and whose refusal comes only once resume() has been called:
+    // the frames it drops then must be read and written again, not skipped.
+    class LateRefusal final : public AudioSink {
+    public:
+        explicit LateRefusal(RecordingSink& inner) : inner_(inner) {}
+        bool open() override { return inner_.open(); }
+        void close() override { inner_.close(); }
+        long write(const int16_t* samples, long frames) override {
+            return inner_.write(samples, frames);
+        }
+        long delay() override { return inner_.delay(); }
+        bool pause(bool paused) override {
+            if (paused) {
+                std::unique_lock lock(m_);
+                asked_ = true;
+                cv_.notify_all();
+                cv_.wait(lock, [this] { return released_; });
+            }
+            return inner_.pause(paused);
+        }
+        void drop() override { inner_.drop(); }
+        bool drain(std::chrono::milliseconds wait) override { return inner_.drain(wait); }
+        void wakeup() override { inner_.wakeup(); }
+        std::string errorText() const override { return inner_.errorText(); }
+
+        void awaitPause() {
+            std::unique_lock lock(m_);
+            cv_.wait(lock, [this] { return asked_; });
+        }
+        void release() {
+            std::lock_guard lock(m_);
+            released_ = true;
+            cv_.notify_all();
+        }
+
+    private:
+        RecordingSink& inner_;
+        std::mutex m_;
+        std::condition_variable cv_;
+        bool asked_ = false;
+        bool released_ = false;
+    };
+
+    RecordingSink recording(Paced(false));
+    recording.open();
+    LateRefusal sink(recording);
+    std::vector<PlayNotice> notices;
+    DigitalPlayback playback(sink, [&](PlayNotice notice) { notices.push_back(notice); });
+    const auto source = std::make_shared<CountingSource>();
+
+    playback.play(source, 40, 70);
+    ASSERT_TRUE(WaitUntil([&] { return recording.queuedFrames() == 3000; }));
+    recording.play(1234);
+    ASSERT_TRUE(WaitUntil([&] { return playback.heardFrames() == 1234; }));
+
+    playback.pause();
+    sink.awaitPause();
+    EXPECT_TRUE(playback.resume());
+    sink.release();
+
+    ASSERT_TRUE(WaitUntil([&] {
+        recording.play(500);
+        return !notices.empty();
+    }));
+    EXPECT_EQ(notices, std::vector<PlayNotice>{PlayNotice::Successful});
+    EXPECT_EQ(recording.heard(), Expected(40, 70));
+}
