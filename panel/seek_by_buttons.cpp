@@ -78,8 +78,11 @@ void TWakoraDlgClient::SeekForwardStep() {
     }
     if (SeekSeconds >= SeekTrackLength) {
         SeekSeconds = 0;
-        CDDevice.OrderPos =
-            CDDevice.OrderPos >= CDDevice.OrderCount - 1 ? 0 : CDDevice.OrderPos + 1;
+        // A track outside the order lies just after the cursor's entry, or before the
+        // first entry when the cursor's track comes later: that entry is then the next.
+        if (TrackAtCursor(CDDevice) <= SeekTrack)
+            CDDevice.OrderPos =
+                CDDevice.OrderPos >= CDDevice.OrderCount - 1 ? 0 : CDDevice.OrderPos + 1;
         SeekTrack = TrackAtCursor(CDDevice);
         SeekTrackLength = TrackLength(CDDevice, SeekTrack);
     }
@@ -88,10 +91,14 @@ void TWakoraDlgClient::SeekForwardStep() {
 
 void TWakoraDlgClient::SeekBackwardStep() {
     if (SeekSeconds <= 0) {
-        if (CDDevice.OrderPos <= 0)
-            CDDevice.SetOrderEnd(1);
-        else
-            CDDevice.StepOrderBack();
+        // A track outside the order that lies after the cursor's entry has that entry
+        // before it.
+        if (TrackAtCursor(CDDevice) >= SeekTrack) {
+            if (CDDevice.OrderPos <= 0)
+                CDDevice.SetOrderEnd(1);
+            else
+                CDDevice.StepOrderBack();
+        }
         SeekTrack = TrackAtCursor(CDDevice);
         // From the end of the previous track; its length is also the one a later forward
         // step measures against.

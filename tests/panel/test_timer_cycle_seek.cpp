@@ -68,6 +68,16 @@ TEST_F(SeekTest, SeekingCrossesTrackAndOrderBoundaries) {
         // 3 s into track 5: 1, then the end of track 4 (5:21) and back from there.
         {"back past the start of a track", {}, 5, 3s, false, "play 4 05:09 to 5 00"},
         {"back past the start of the order", {}, 1, 3s, false, "play 12 04:14 to end"},
+        // A track chosen by number outside the order lies between two of its entries.
+        {"back from a track outside the order", {1, 3, 5}, 4, 3s, false, "play 3 01:24 to 4 00"},
+        {"ahead from a track outside the order", {1, 3, 5}, 4, 316s, true, "play 5 00:12 to 6 00"},
+        {"back from before the order's first track", {3, 5}, 1, 3s, false, "play 5 02:46 to 6 00"},
+        {"ahead from before the order's first track",
+         {3, 5},
+         1,
+         216s,
+         true,
+         "play 3 00:10 to 4 00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
