@@ -52,7 +52,9 @@ public:
     bool run(const char* sql);
     // To be called after a failed write: notices when SQLite has rolled back the transaction.
     void noteFailure();
-    bool writable() const { return !abandoned_; }
+    // False once the shared transaction is gone: SQLite may roll it back after an error in
+    // any statement, a read too, and a write then would commit on its own.
+    bool writable() const { return !abandoned_ && (users_ == 0 || !sqlite3_get_autocommit(db_)); }
 
     std::optional<int64_t> findKey(int64_t parent, std::string_view name);
     std::optional<int64_t> insertKey(int64_t parent, std::string_view name);

@@ -1,5 +1,8 @@
 #include "store_fixture.h"
 
+#include "platform/sqlite/sqlite_connection.h"
+#include "platform/sqlite/sqlite_key.h"
+
 #include <sqlite3.h>
 
 #include <sys/stat.h>
@@ -227,6 +230,28 @@ TEST_F(StoreTest, KeysOpenTogetherCommitTogetherWhenTheLastCloses) {
     EXPECT_EQ(CommittedTitle(path_), std::string("Blue") + '\0');
     child.reset();
     EXPECT_EQ(CommittedTitle(path_), std::string("Red") + '\0');
+}
+
+// SQLite may roll the whole transaction back after an I/O or memory error in any statement,
+// a read included; ROLLBACK on the connection stands for that here. The key's later writes
+// must fail rather than commit one by one, outside the transaction they belong to.
+TEST_F(StoreTest, WritesFailOnceTheSharedTransactionIsGoneWhateverEndedIt) {
+    store_.reset();
+    const auto connection = SqliteConnection::open(path_);
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(connection->enter());
+    SqliteKey key(connection, 0);
+    const uint8_t one = 1;
+    ASSERT_TRUE(key.writeValue("first", StoreValueType::Binary, &one, 1));
+    ASSERT_TRUE(connection->run("ROLLBACK"));
+    EXPECT_FALSE(key.writeValue("second", StoreValueType::Binary, &one, 1));
+    key.close();
+
+    reopen();
+    auto root = store_->openKey("");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->valueSize("first"), std::nullopt);
+    EXPECT_EQ(root->valueSize("second"), std::nullopt);
 }
 
 TEST_F(StoreTest, AKeyOutlivesItsStoreAndFailsOnceClosed) {
