@@ -134,15 +134,21 @@ void TWakoraDlgClient::FinishSeek() {
     const int32_t from = std::max(SeekSeconds, 0);
     CDDevice.PlayRange(static_cast<uint8_t>(SeekTrack), static_cast<uint8_t>(to),
                        static_cast<uint8_t>(from / 60), static_cast<uint8_t>(from % 60), 0);
-    // The disc plays now, also when the seek began paused.
+    // The disc plays now, also when Pause was pressed during the seek: the buttons follow.
+    const bool wasPaused = CDDevice.Paused != 0;
     CDDevice.Paused = 0;
     EnterCycleState(CycleState::Polling);
     CDDevice.CurrentTrack = static_cast<uint8_t>(SeekTrack);
     ClearTrackText();
-    if (State.PlayEnabled) {
+    if (State.PlayEnabled || wasPaused) {
         SetButtonState(State, ButtonState::Playing);
-        for (TDrawButton* button :
-             {Buttons_.StopButton, Buttons_.PlayButton, Buttons_.PauseButton, Buttons_.EjectButton})
-            button->update();
+        if (wasPaused) {
+            for (TDrawButton* button : Buttons_.all())
+                button->update();
+        } else {
+            for (TDrawButton* button : {Buttons_.StopButton, Buttons_.PlayButton,
+                                        Buttons_.PauseButton, Buttons_.EjectButton})
+                button->update();
+        }
     }
 }

@@ -145,6 +145,23 @@ TEST_F(SeekTest, ASeekCutShortByEjectLeavesNothingForTheNextSeek) {
     EXPECT_EQ(Requests(), (std::vector<std::string>{"play 3 00:36 to 4 00"}));
 }
 
+TEST_F(SeekTest, APausePressedDuringASeekEndsWithIt) {
+    Build();
+    TakeInDisc();
+    Advance(5s);
+    QTest::mousePress(SeekButton(true), Qt::LeftButton);
+    Advance(500ms);
+    panel().Command(ControlId::Pause); // Alt+U while the mouse holds the seek button
+    QTest::mouseRelease(SeekButton(true), Qt::LeftButton);
+    Advance(125ms);
+    ExpectState(CycleState::Polling);
+    EXPECT_EQ(player->drive->playHead().activity, VirtualDrive::HeadActivity::Playing);
+    EXPECT_TRUE(ButtonsShow(ButtonState::Playing));
+
+    panel().Command(ControlId::Pause);
+    EXPECT_EQ(player->drive->playHead().activity, VirtualDrive::HeadActivity::Paused);
+}
+
 TEST_F(SeekTest, NoSeekWithoutAnAudioDisc) {
     TestPlayerOptions options;
     options.disc = std::nullopt;
