@@ -21,7 +21,10 @@ CdioDrive::CdioDrive(std::unique_ptr<DiscAccess> access, std::unique_ptr<Playbac
 
 CdioDrive::~CdioDrive() {
     playback_->setEndHandler({});
-    close();
+    // Released, not stopped: a drive that plays by itself goes on as the close query left it
+    // (digital playback ends with its engine anyway).
+    if (open_)
+        access_->close();
 }
 
 void CdioDrive::setNotifyTarget(DriveNotifyTarget* target) {
