@@ -39,19 +39,32 @@ constexpr const char* kStatements[] = {
 };
 static_assert(std::size(kStatements) == std::size_t(SqliteConnection::Sql::Count));
 
-// The first column of the first row of a one-off statement.
-template <typename T> std::optional<T> FirstValue(sqlite3* db, const char* sql) {
+// Another connection holds the file: it says nothing about the file's state.
+bool IsLockedOut(int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// The first column of the first row of a one-off statement; `failure` gets the error, if any.
+template <typename T>
+std::optional<T> FirstValue(sqlite3* db, const char* sql, int* failure = nullptr) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+    if (const int prepared = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        prepared != SQLITE_OK) {
+        if (failure)
+            *failure = prepared;
         return std::nullopt;
+    }
     std::optional<T> result;
     {
         SqliteQuery query(statement);
-        if (query.row()) {
+        const int stepped = query.step();
+        if (stepped == SQLITE_ROW) {
             if constexpr (std::is_same_v<T, std::string>)
                 result = std::string(query.text(0));
             else
                 result = query.integer(0);
+        } else if (stepped != SQLITE_DONE && failure) {
+            *failure = stepped;
         }
     }
     sqlite3_finalize(statement);
@@ -60,7 +73,13 @@ template <typename T> std::optional<T> FirstValue(sqlite3* db, const char* sql) 
 
 } // namespace
 
-std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path) {
+std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path, bool* lockedOut) {
+    int failure = SQLITE_OK;
+    const auto failed = [&] {
+        if (lockedOut)
+            *lockedOut = IsLockedOut(failure);
+        return nullptr;
+    };
     if (path != ":memory:" && PrepareStoreFile(path) == StoreFileState::Unusable)
         return nullptr;
     sqlite3* db = nullptr;
@@ -74,17 +93,17 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
     // Another process (a second instance on its way out) holds the write lock for one
     // handler's keys at most: wait for it, but not long, as this is the GUI thread.
     sqlite3_busy_timeout(db, 2000);
-    if (!connection->checkOrCreateSchema())
-        return nullptr;
-    if (FirstValue<std::string>(db, "PRAGMA integrity_check") != "ok")
-        return nullptr;
+    if (!connection->checkOrCreateSchema(&failure))
+        return failed();
+    if (FirstValue<std::string>(db, "PRAGMA integrity_check", &failure) != "ok")
+        return failed();
     // WAL where the file system allows it; a store in the rollback journal is as safe.
     FirstValue<std::string>(db, "PRAGMA journal_mode = WAL");
     // In WAL mode NORMAL never corrupts and never splits a transaction; after a power loss
     // (not a crash of the program) the last commits may be missing.
     connection->run("PRAGMA synchronous = NORMAL");
-    if (!connection->prepare())
-        return nullptr;
+    if (!connection->prepare(&failure))
+        return failed();
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return connection;
 }
@@ -95,26 +114,32 @@ SqliteConnection::~SqliteConnection() {
     sqlite3_close_v2(db_);
 }
 
-bool SqliteConnection::checkOrCreateSchema() {
-    const auto id = FirstValue<int64_t>(db_, "PRAGMA application_id");
+bool SqliteConnection::checkOrCreateSchema(int* failure) {
+    const auto id = FirstValue<int64_t>(db_, "PRAGMA application_id", failure);
     if (id == int64_t(kStoreApplicationId))
         return true;
     // Id 0 is a new database, unless it already holds tables of another program.
-    if (id != 0 || FirstValue<int64_t>(db_, "SELECT count(*) FROM sqlite_schema") != 0)
+    if (id != 0 || FirstValue<int64_t>(db_, "SELECT count(*) FROM sqlite_schema", failure) != 0)
         return false;
     // Made in the rollback journal, before WAL, so the header in the main file carries the
     // application id from the first moment on.
-    if (run(kSchema.c_str()))
-        return true;
-    run("ROLLBACK");
-    return false;
+    if (const int made = sqlite3_exec(db_, kSchema.c_str(), nullptr, nullptr, nullptr);
+        made != SQLITE_OK) {
+        *failure = made;
+        run("ROLLBACK");
+        return false;
+    }
+    return true;
 }
 
-bool SqliteConnection::prepare() {
+bool SqliteConnection::prepare(int* failure) {
     for (std::size_t i = 0; i < statements_.size(); ++i)
-        if (sqlite3_prepare_v3(db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i],
-                               nullptr) != SQLITE_OK)
+        if (const int prepared = sqlite3_prepare_v3(
+                db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
+            prepared != SQLITE_OK) {
+            *failure = prepared;
             return false;
+        }
     return true;
 }
 

@@ -37,7 +37,10 @@ public:
 
     // Null when the file is not a usable store (it cannot be opened, is not a store, or fails
     // the integrity check); ":memory:" gives a store that lives as long as the connection.
-    static std::shared_ptr<SqliteConnection> open(const std::string& path);
+    // `lockedOut` tells a failure because another connection held the file too long, which
+    // says nothing about the file itself.
+    static std::shared_ptr<SqliteConnection> open(const std::string& path,
+                                                  bool* lockedOut = nullptr);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -61,8 +64,8 @@ public:
 
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
-    bool checkOrCreateSchema();
-    bool prepare();
+    bool checkOrCreateSchema(int* failure);
+    bool prepare(int* failure);
 
     sqlite3* db_;
     std::array<sqlite3_stmt*, std::size_t(Sql::Count)> statements_{};

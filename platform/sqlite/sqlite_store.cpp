@@ -18,8 +18,12 @@ auto PathNames(std::string_view path) {
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string* movedAsideTo) {
-    auto connection = SqliteConnection::open(path);
+    bool lockedOut = false;
+    auto connection = SqliteConnection::open(path, &lockedOut);
     if (!connection) {
+        // Held by another program: nothing says it is damaged, so it stays where it is.
+        if (lockedOut)
+            return nullptr;
         const auto aside = MoveStoreAside(path);
         if (!aside)
             return nullptr;

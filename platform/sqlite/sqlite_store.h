@@ -15,8 +15,9 @@ public:
     // Opens or creates the store file (mode 0600, WAL). A file that cannot be opened, is not a
     // store, or fails SQLite's integrity check is moved aside (renamed beside it, never deleted
     // or overwritten) and a fresh store started; *movedAsideTo then names where it went.
-    // Null only when not even a fresh store can be made. ":memory:" opens a store that lives
-    // only as long as this object and its keys.
+    // Null when not even a fresh store can be made, and when another program holds the file
+    // locked for longer than a moment: it is left untouched then. ":memory:" opens a store that
+    // lives only as long as this object and its keys.
     static std::unique_ptr<SqliteStore> open(const std::string& path,
                                              std::string* movedAsideTo = nullptr);
     ~SqliteStore() override;

@@ -38,8 +38,8 @@ std::unique_ptr<KeyValueStore> OpenUserStore(Prompter& prompter) {
         return store;
 
     prompter.showMessage(
-        QStringLiteral("Spindlo cannot create its store %1. Settings and disc records will "
-                       "work until the program ends, but they will not be saved.")
+        QStringLiteral("Spindlo cannot open or create its store %1. Settings and disc records "
+                       "will work until the program ends, but they will not be saved.")
             .arg(QDir::toNativeSeparators(path)),
         kCaption, PromptIcon::Warning);
     return SqliteStore::open(":memory:");

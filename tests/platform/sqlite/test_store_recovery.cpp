@@ -116,6 +116,38 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenStoreTest,
                                            Broken{"DamagedPage", WriteStoreWithADamagedPage}),
                          [](const auto& info) { return info.param.what; });
 
+// A sound store that another program keeps locked (longer than the wait for it) is not
+// damaged: it must stay in place, untouched, and open as before once the lock is gone.
+TEST(StoreRecoveryTest, AStoreHeldByAnotherProgramIsNeitherMovedNorReplaced) {
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("store.db")).toStdString();
+    {
+        auto store = SqliteStore::open(path);
+        ASSERT_TRUE(store);
+        auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+        ASSERT_TRUE(key);
+        ASSERT_TRUE(WriteText(*key, "Version", "1"));
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+
+    std::string aside;
+    EXPECT_FALSE(SqliteStore::open(path, &aside));
+    EXPECT_EQ(aside, "");
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.broken-*"}, QDir::Files), QStringList());
+    sqlite3_close(holder);
+
+    auto store = SqliteStore::open(path, &aside);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(aside, "");
+    auto key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(ReadText(*key, "Version"), "1");
+}
+
 TEST(StoreRecoveryTest, ASecondBreakInTheSameMomentGetsANameOfItsOwn) {
     QTemporaryDir dir;
     const std::string path = QFile::encodeName(dir.filePath("store.db")).toStdString();
