@@ -327,22 +327,23 @@ DriveError VirtualDrive::resume() {
 }
 
 DriveError VirtualDrive::openDoor() {
-    log_.push_back("door open");
-    if (const DriveError error = s_->usable(false); error != DriveError::None)
-        return error;
-    if (faults_.cannotEject)
-        return DriveError::Unsupported;
-    userOpensDoor();
-    return DriveError::None;
+    return moveTray(true);
 }
 
 DriveError VirtualDrive::closeDoor() {
-    log_.push_back("door close");
+    return moveTray(false);
+}
+
+DriveError VirtualDrive::moveTray(bool open) {
+    log_.push_back(open ? "door open" : "door close");
     if (const DriveError error = s_->usable(false); error != DriveError::None)
         return error;
     if (faults_.cannotEject)
         return DriveError::Unsupported;
-    userClosesDoor();
+    if (open)
+        userOpensDoor();
+    else
+        userClosesDoor();
     return DriveError::None;
 }
 

@@ -106,6 +106,8 @@ public:
 
 private:
     void timerFired(int id) override;
+    // The door requests of the port: what a user does with the tray, unless the drive cannot.
+    DriveError moveTray(bool open);
 
     TimeService& time_;
     DriveNotifyTarget* notify_ = nullptr;
