@@ -142,20 +142,6 @@ void TWakoraDlgClient::PlayCurrentTrackFrom(int seconds) {
         to = 0;
     CDDevice.PlayRange(CDDevice.CurrentTrack, to, static_cast<uint8_t>(seconds / 60),
                        static_cast<uint8_t>(seconds % 60), 0);
-    // A seek always ends in play, also when it began stopped or paused: a pause left standing
-    // would make the next Pause "resume" the play instead of pausing it.
-    const bool wasPaused = CDDevice.Paused != 0;
-    if (IsButtonEnabled(State, ButtonKind::Play) || wasPaused) {
-        CDDevice.Paused = 0;
-        SetButtonState(State, ButtonState::Playing);
-        // From Paused the skip, seek and number buttons come back too.
-        if (wasPaused) {
-            for (TDrawButton* button : Buttons_.all())
-                button->update();
-        } else {
-            for (TDrawButton* button : {Buttons_.StopButton, Buttons_.PlayButton,
-                                        Buttons_.PauseButton, Buttons_.EjectButton})
-                button->update();
-        }
-    }
+    // A seek always ends in play, also when it began stopped or paused.
+    ShowNewPlay();
 }

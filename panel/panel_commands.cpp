@@ -39,16 +39,8 @@ void PlayChosenTrack(TWakoraDlgClient& panel, int track) {
     if (!device.DeviceOpen || track < 1 || track > device.GetNumTracks())
         return;
     // The buttons follow what the user sees: after the order has run out the device still
-    // counts as playing, and a paused play is replaced by the new one.
-    if (panel.State.PlayEnabled || device.Paused) {
-        const bool wasPaused = device.Paused != 0;
-        device.Paused = 0;
-        SetButtonState(panel.State, ButtonState::Playing);
-        if (wasPaused)
-            RepaintAllButtons(panel);
-        else
-            RepaintTransport(panel);
-    }
+    // counts as playing.
+    panel.ShowNewPlay();
     device.PlayTrack(track);
     if (panel.State.IntroPlay) {
         panel.State.IntroPlay = 0;
@@ -243,4 +235,18 @@ void TWakoraDlgClient::CmHelp() {
     if (Help != nullptr)
         Help->showContents(this);
     HelpUsed = 1;
+}
+
+void TWakoraDlgClient::ShowNewPlay() {
+    const bool wasPaused = CDDevice.Paused != 0;
+    if (!State.PlayEnabled && !wasPaused)
+        return;
+    // A pause left standing would make the next Pause "resume" the new play.
+    CDDevice.Paused = 0;
+    SetButtonState(State, ButtonState::Playing);
+    // From Paused the skip, seek and number buttons come back too.
+    if (wasPaused)
+        RepaintAllButtons(*this);
+    else
+        RepaintTransport(*this);
 }

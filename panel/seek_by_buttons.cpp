@@ -135,20 +135,8 @@ void TWakoraDlgClient::FinishSeek() {
     CDDevice.PlayRange(static_cast<uint8_t>(SeekTrack), static_cast<uint8_t>(to),
                        static_cast<uint8_t>(from / 60), static_cast<uint8_t>(from % 60), 0);
     // The disc plays now, also when Pause was pressed during the seek: the buttons follow.
-    const bool wasPaused = CDDevice.Paused != 0;
-    CDDevice.Paused = 0;
+    ShowNewPlay();
     EnterCycleState(CycleState::Polling);
     CDDevice.CurrentTrack = static_cast<uint8_t>(SeekTrack);
     ClearTrackText();
-    if (State.PlayEnabled || wasPaused) {
-        SetButtonState(State, ButtonState::Playing);
-        if (wasPaused) {
-            for (TDrawButton* button : Buttons_.all())
-                button->update();
-        } else {
-            for (TDrawButton* button : {Buttons_.StopButton, Buttons_.PlayButton,
-                                        Buttons_.PauseButton, Buttons_.EjectButton})
-                button->update();
-        }
-    }
 }

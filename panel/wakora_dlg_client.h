@@ -199,6 +199,9 @@ public:
     // Plays the current track from `seconds` into it and shows the buttons playing, as the
     // end of a drag on the progress bar does; the media controls seek through it too.
     void PlayCurrentTrackFrom(int seconds);
+    // A play started from a chosen place: the buttons show Playing (unless Play is not usable
+    // and nothing was paused), and a pause it replaced is over.
+    void ShowNewPlay();
     // The volume bar at VolumeLevel; its place is fixed by the first drawing.
     void DrawVolumeBar();
 
