@@ -114,8 +114,7 @@ protected:
                       const QVariantList& arguments = {}) {
         QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, interface, method);
         message.setArguments(arguments);
-        // The service answers on this thread: wait with the event loop running.
-        return client_.call(message, QDBus::BlockWithGui, 5000);
+        return CallServingThisThread(client_, message, 5s);
     }
 
     QDBusMessage callPlayer(const QString& method, const QVariantList& arguments = {}) {

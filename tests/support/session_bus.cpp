@@ -1,8 +1,11 @@
 #include "support/session_bus.h"
 
+#include <QDBusPendingCall>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -66,4 +69,25 @@ PrivateSessionBus::~PrivateSessionBus() {
         daemon_.kill();
         daemon_.waitForFinished(5000);
     }
+}
+
+QDBusMessage CallServingThisThread(const QDBusConnection& connection, const QDBusMessage& call,
+                                   std::chrono::milliseconds timeout) {
+    // Our own deadline and polling instead of QDBus::BlockWithGui: its wait relies on a quit
+    // signalled from the bus thread, and a lost one would block the test for good.
+    const QDBusPendingCall pending = connection.asyncCall(call, int(timeout.count()));
+    const QDeadlineTimer deadline(timeout);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pending.isFinished() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(std::chrono::milliseconds(2));
+    if (!pending.isFinished())
+        loop.exec();
+    if (!pending.isFinished())
+        return call.createErrorReply(QDBusError::NoReply,
+                                     QStringLiteral("no answer within %1 ms").arg(timeout.count()));
+    return pending.reply();
 }

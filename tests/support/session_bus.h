@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <chrono>
 
 // A session bus of the test's own: a dbus-daemon on a socket in a temporary directory, with a
 // configuration that starts no services, ended when this object goes. Programs and
@@ -25,3 +29,9 @@ private:
     QString address_;
     QString error_;
 };
+
+// Calls a method and waits for its answer with this thread's event loop running, so that a
+// service living on this thread can answer; never longer than `timeout`. An unanswered call
+// returns an error message saying so.
+QDBusMessage CallServingThisThread(const QDBusConnection& connection, const QDBusMessage& call,
+                                   std::chrono::milliseconds timeout);

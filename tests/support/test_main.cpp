@@ -1,9 +1,12 @@
+#include "support/hang_watchdog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 // Every test process gets its own configuration, data and runtime directories, so no test
@@ -23,5 +26,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Far beyond the slowest test, even under the sanitizers.
+    InstallHangWatchdog(std::chrono::seconds(120));
     return RUN_ALL_TESTS();
 }
