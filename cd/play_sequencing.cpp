@@ -11,6 +11,14 @@ namespace {
 
 constexpr std::chrono::milliseconds kBackWindow{3000};
 
+// An introduction at least as long as its track is the whole track: the range would otherwise
+// run on into the next track, or past the end of the disc, which the drive refuses.
+bool IntroCoversTrack(DrivePort& drive, int32_t track, int32_t introLength) {
+    MinSec length;
+    return drive.trackLength(track, length) == DriveError::None &&
+           length.minutes * 60 + length.seconds <= introLength;
+}
+
 } // namespace
 
 void CDControl::Play() {
@@ -43,7 +51,7 @@ void CDControl::PlayFromOrder(int advance) {
     const int32_t end = track + 1 > NumTracks ? 0 : track + 1;
     if (PlayOn) {
         // A refused play starts nothing and sends no notice: sequencing waits for the user.
-        if (state_.IntroPlay) {
+        if (state_.IntroPlay && !IntroCoversTrack(drive_, track, state_.IntroLength & 0xFF)) {
             PlayRange(static_cast<uint8_t>(track), static_cast<uint8_t>(track), 0, 0,
                       static_cast<uint8_t>(state_.IntroLength));
         } else {
