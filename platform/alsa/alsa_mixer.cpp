@@ -1,21 +1,16 @@
 #include "platform/alsa/alsa_mixer.h"
 
+#include "platform/alsa/quiet_errors.h"
+
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-// Declared by <alsa/error.h> of some releases outside its extern "C" block; this names the
-// library's C function whatever the header says.
-namespace alsa_c {
-extern "C" snd_local_error_handler_t snd_lib_error_set_local(snd_local_error_handler_t func);
-} // namespace alsa_c
 
 namespace {
 
@@ -49,24 +44,9 @@ snd_mixer_elem_t* MasterElement(snd_mixer_t* mixer) {
     return nullptr;
 }
 
-void IgnoreError(const char*, int, const char*, int, const char*, va_list) {}
-
-// Holds back ALSA's messages on this thread: a card that is not there is an expected answer
-// while the cards are tried in turn.
-class QuietErrors {
-public:
-    QuietErrors() : previous_(alsa_c::snd_lib_error_set_local(IgnoreError)) {}
-    ~QuietErrors() { alsa_c::snd_lib_error_set_local(previous_); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-
-private:
-    snd_local_error_handler_t previous_;
-};
-
 // A loaded simple mixer on `card` that has a master element; none when it has not.
 MixerHandle OpenCard(const std::string& card) {
-    const QuietErrors quiet;
+    const QuietAlsaErrors quiet; // a card that is not there is an expected answer
     snd_mixer_t* raw = nullptr;
     if (snd_mixer_open(&raw, 0) < 0)
         return {};

@@ -1,5 +1,7 @@
 #include "platform/alsa/alsa_pcm_sink.h"
 
+#include "platform/alsa/quiet_errors.h"
+
 #include <alsa/asoundlib.h>
 
 #include <poll.h>
@@ -33,6 +35,7 @@ void AlsaPcmSink::fail(const char* what, int error) {
 
 bool AlsaPcmSink::open() {
     close();
+    const QuietAlsaErrors quiet; // a missing device is told to the user by errorText()
     if (const int error =
             snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
         error < 0) {
