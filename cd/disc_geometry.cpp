@@ -31,3 +31,23 @@ int PositionLba(const DiscToc& toc, const TrackPosition& at) {
         toc.tracks[index].startLba + (int64_t{at.minutes} * 60 + at.seconds) * kFramesPerSecond;
     return lba <= toc.leadOutLba ? static_cast<int>(lba) : -1;
 }
+
+DriveError TrackStartOf(const DiscToc& toc, int track, MinSec& start) {
+    const int index = TrackIndex(toc, track);
+    if (index < 0)
+        return DriveError::OutOfRange;
+    start = FramesToMinSec(toc.tracks[index].startLba + kLeadInFrames);
+    return DriveError::None;
+}
+
+DriveError TrackLengthOf(const DiscToc& toc, int track, MinSec& length) {
+    const int index = TrackIndex(toc, track);
+    if (index < 0)
+        return DriveError::OutOfRange;
+    length = FramesToMinSec(TrackEndLba(toc, index) - toc.tracks[index].startLba);
+    return DriveError::None;
+}
+
+MinSec DiscLengthOf(const DiscToc& toc) {
+    return FramesToMinSec(toc.leadOutLba - toc.tracks.front().startLba);
+}

@@ -20,3 +20,10 @@ int TrackIndexAt(const DiscToc& toc, int lba);
 
 // The block of a position inside a track, or -1 when the disc has no such position.
 int PositionLba(const DiscToc& toc, const TrackPosition& at);
+
+// The drive port's disc and track queries answered from a table of contents, for every
+// backend alike. A track's start counts the lead-in, as drives give absolute disc times; a
+// track the disc lacks is OutOfRange.
+DriveError TrackStartOf(const DiscToc& toc, int track, MinSec& start);
+DriveError TrackLengthOf(const DiscToc& toc, int track, MinSec& length);
+MinSec DiscLengthOf(const DiscToc& toc);

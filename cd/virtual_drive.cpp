@@ -225,30 +225,19 @@ DriveError VirtualDrive::position(MinSec& position) {
 DriveError VirtualDrive::trackStart(int track, MinSec& start) {
     if (const DriveError error = s_->usable(true); error != DriveError::None)
         return error;
-    const DiscToc& toc = *s_->readable();
-    const int index = TrackIndex(toc, track);
-    if (index < 0)
-        return DriveError::OutOfRange;
-    start = FramesToMinSec(toc.tracks[index].startLba + kLeadInFrames);
-    return DriveError::None;
+    return TrackStartOf(*s_->readable(), track, start);
 }
 
 DriveError VirtualDrive::trackLength(int track, MinSec& length) {
     if (const DriveError error = s_->usable(true); error != DriveError::None)
         return error;
-    const DiscToc& toc = *s_->readable();
-    const int index = TrackIndex(toc, track);
-    if (index < 0)
-        return DriveError::OutOfRange;
-    length = FramesToMinSec(TrackEndLba(toc, index) - toc.tracks[index].startLba);
-    return DriveError::None;
+    return TrackLengthOf(*s_->readable(), track, length);
 }
 
 DriveError VirtualDrive::discLength(MinSec& length) {
     if (const DriveError error = s_->usable(true); error != DriveError::None)
         return error;
-    const DiscToc& toc = *s_->readable();
-    length = FramesToMinSec(toc.leadOutLba - toc.tracks.front().startLba);
+    length = DiscLengthOf(*s_->readable());
     return DriveError::None;
 }
 

@@ -138,31 +138,19 @@ DriveError CdioDrive::position(MinSec& position) {
 DriveError CdioDrive::trackStart(int track, MinSec& start) {
     DriveError error;
     const DiscSession* d = disc(error);
-    if (!d)
-        return error;
-    const int index = TrackIndex(d->toc, track);
-    if (index < 0)
-        return DriveError::OutOfRange;
-    start = FramesToMinSec(d->toc.tracks[index].startLba + kLeadInFrames);
-    return DriveError::None;
+    return d ? TrackStartOf(d->toc, track, start) : error;
 }
 
 DriveError CdioDrive::trackLength(int track, MinSec& length) {
     DriveError error;
     const DiscSession* d = disc(error);
-    if (!d)
-        return error;
-    const int index = TrackIndex(d->toc, track);
-    if (index < 0)
-        return DriveError::OutOfRange;
-    length = FramesToMinSec(TrackEndLba(d->toc, index) - d->toc.tracks[index].startLba);
-    return DriveError::None;
+    return d ? TrackLengthOf(d->toc, track, length) : error;
 }
 
 DriveError CdioDrive::discLength(MinSec& length) {
     DriveError error;
     if (const DiscSession* d = disc(error))
-        length = FramesToMinSec(d->toc.leadOutLba - d->toc.tracks.front().startLba);
+        length = DiscLengthOf(d->toc);
     return error;
 }
 

@@ -17,7 +17,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QEventLoop>
 #include <QTest>
 
 #include <gtest/gtest.h>
