@@ -35,6 +35,7 @@ void TWakoraApp::InitMainWindow(ShowCommand show) {
     if (Ports.loadSettings)
         services.loadSettings = [this] { Ports.loadSettings(State_); };
     services.help = Ports.help;
+    services.notifier = Ports.notifier;
     Frame_ = std::make_unique<TSDIDecFrame>(services);
     connect(Frame_.get(), &TSDIDecFrame::CommandUnhandled, this, &TWakoraApp::Command);
 

@@ -11,6 +11,7 @@
 class CDControl;
 class DiscCatalogue;
 class DrivePort;
+class DesktopNotifier;
 class HelpPort;
 class KeyValueStore;
 class MixerPort;
@@ -33,6 +34,8 @@ struct PlayerPorts {
     std::function<void(TPlayerState& state)> loadSettings = {};
     // The help engine; null: no help is shown.
     HelpPort* help = nullptr;
+    // Desktop notifications; null: none are sent.
+    DesktopNotifier* notifier = nullptr;
 };
 
 // The application object: owns the shared player state, the one CD device object, the disc

@@ -10,6 +10,7 @@ class KeyValueStore;
 class DiscCatalogue;
 class MixerPort;
 class HelpPort;
+class DesktopNotifier;
 
 // What the panel is built on. Everything is owned by the application (or by a test) and
 // outlives the panel.
@@ -28,4 +29,6 @@ struct PanelServices {
     std::function<void()> loadSettings = {};
     // The help engine; null: no help is shown.
     HelpPort* help = nullptr;
+    // Desktop notifications (a missed alarm and the like); null: the title line alone tells.
+    DesktopNotifier* notifier = nullptr;
 };

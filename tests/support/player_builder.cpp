@@ -47,7 +47,7 @@ TestPlayer::TestPlayer(TestPlayerOptions options) {
         load = [this](TPlayerState&) { settings_->LoadSettings(); };
     app_ = std::make_unique<TWakoraApp>(PlayerPorts{time, prompter, *store_, *drive, mixer,
                                                     std::move(options.saveSettings),
-                                                    std::move(load), &help});
+                                                    std::move(load), &help, &notifier});
     discHandlers_ = std::make_unique<QuietDiscHandlers>();
     autoPlay_ = std::make_unique<AutoPlayRegistration>(
         app_->State(), *discHandlers_, QCoreApplication::applicationFilePath().toStdString());

@@ -6,6 +6,7 @@
 #include "cd/virtual_drive.h"
 #include "support/fake_mixer.h"
 #include "support/recording_help.h"
+#include "support/recording_notifier.h"
 #include "support/scripted_prompter.h"
 #include "support/virtual_time.h"
 
@@ -67,6 +68,7 @@ public:
     std::optional<VirtualDrive> drive;
     FakeMixer mixer;
     RecordingHelp help;
+    RecordingNotifier notifier;
 
 private:
     QTemporaryDir dir_;
