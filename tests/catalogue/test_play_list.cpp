@@ -146,6 +146,66 @@ struct EditorRig {
     int titlesChanged = 0;
 };
 
+// Passes every call through to a real store and logs the keys' openings, writes and closes,
+// so a test can see which values were written while one key was open.
+class KeyLogStore final : public KeyValueStore {
+public:
+    explicit KeyLogStore(KeyValueStore& store) : store_(store) {}
+
+    std::vector<std::string> log;
+
+    std::unique_ptr<StoreKey> createKey(std::string_view path,
+                                        KeyDisposition* disposition = nullptr) override {
+        return wrap(path, store_.createKey(path, disposition));
+    }
+    std::unique_ptr<StoreKey> openKey(std::string_view path) override {
+        return wrap(path, store_.openKey(path));
+    }
+
+private:
+    class Key final : public StoreKey {
+    public:
+        Key(std::string path, std::unique_ptr<StoreKey> key, std::vector<std::string>& log)
+            : path_(std::move(path)), key_(std::move(key)), log_(log) {}
+        ~Key() override { close(); }
+        std::optional<std::size_t> valueSize(std::string_view name) override {
+            return key_->valueSize(name);
+        }
+        bool readValue(std::string_view name, void* buffer, std::size_t size) override {
+            return key_->readValue(name, buffer, size);
+        }
+        bool writeValue(std::string_view name, StoreValueType type, const void* data,
+                        std::size_t size) override {
+            log_.push_back("write " + std::string(name));
+            return key_->writeValue(name, type, data, size);
+        }
+        std::optional<std::string> subkeyName(uint32_t index) override {
+            return key_->subkeyName(index);
+        }
+        void close() override {
+            if (open_)
+                log_.push_back("close " + path_);
+            open_ = false;
+            key_->close();
+        }
+
+    private:
+        std::string path_;
+        std::unique_ptr<StoreKey> key_;
+        std::vector<std::string>& log_;
+        bool open_ = true;
+    };
+
+    std::unique_ptr<StoreKey> wrap(std::string_view path, std::unique_ptr<StoreKey> key) {
+        if (!key)
+            return nullptr;
+        log.push_back("open " + std::string(path));
+        return std::make_unique<Key>(std::string(path), std::move(key), log);
+    }
+
+    KeyValueStore& store_;
+};
+
 const std::vector<std::string> kDefaultTracks = {"Track 1", "Track 2", "Track 3"};
 
 TEST(PlayListEditor, TheDialogHasTheTemplatesControlsPlacedInDialogUnitsOfItsFont) {
@@ -287,6 +347,38 @@ TEST(PlayListEditor, DoneStoresThePlayListAsBuiltAndTheOrderFollowsIt) {
         EXPECT_EQ(EditorRig::texts(rig.list(Id::PlayList)), shown) << c.name;
         EXPECT_EQ(rig.button(Id::RemoveAll)->isEnabled(), !shown.empty()) << c.name;
     }
+}
+
+TEST(PlayListEditor, DoneWritesTheWholeRecordWhileOneKeyIsOpenSoItCommitsAtOnce) {
+    EditorRig rig;
+    KeyLogStore store(rig.player.store());
+    TPlayList editor(PlayListServices{store,
+                                      rig.player.device(),
+                                      rig.player.app().Catalogue(),
+                                      rig.player.prompter,
+                                      nullptr,
+                                      {}},
+                     &rig.player.panel());
+    store.log.clear();
+    editor.CmDone();
+
+    const std::vector<std::string> record = {"open " + rig.record,
+                                             "write title",
+                                             "write artist",
+                                             "write Written",
+                                             "write 0",
+                                             "write 1",
+                                             "write 2",
+                                             "write Playlist",
+                                             "write Count",
+                                             "write UsePlayList",
+                                             "close " + rig.record};
+    ASSERT_GE(store.log.size(), record.size());
+    EXPECT_EQ(std::vector<std::string>(store.log.begin(), store.log.begin() + record.size()),
+              record);
+    // Nothing else writes the record afterwards.
+    for (std::size_t i = record.size(); i < store.log.size(); ++i)
+        EXPECT_NE(store.log[i].rfind("write ", 0), 0u) << store.log[i];
 }
 
 TEST(PlayListEditor, TheNewOrderPlaysFromTheNextSequencingStep) {
