@@ -203,7 +203,7 @@ TPlayList::~TPlayList() {
 void TPlayList::SetupWindow() {
     RecordKey = Services.catalogue.CurrentDiscKey();
     const int32_t tracks = Services.device.GetNumTracks();
-    if (auto key = Services.store.createKey(RecordKey)) {
+    if (auto key = Services.store.openKey(RecordKey)) {
         Model = PlayListEditorModel::Read(*key, tracks);
         key->close();
     } else {
@@ -219,9 +219,8 @@ void TPlayList::SetupWindow() {
         PlayListBox->clear();
         for (int32_t track = 0; track < Model.trackCount(); ++track)
             TracksBox->addItem(Text(Model.trackTitle(track)));
-        for (std::size_t entry = 0; entry < Model.entries().size(); ++entry)
-            PlayListBox->addItem(Text(Model.entryTitle(entry)));
     }
+    ShowEntriesFrom(0);
     SelectTrack(0);
     DiscTitleEdit->setFocus();
     UpdateButtons();
@@ -250,9 +249,14 @@ void TPlayList::SelectTrack(int track) {
     }
 }
 
-void TPlayList::AppendEntry(int32_t track) {
+void TPlayList::ShowEntriesFrom(std::size_t first) {
     const QSignalBlocker quiet(PlayListBox);
-    PlayListBox->addItem(Text(Model.trackTitle(track)));
+    for (std::size_t entry = first; entry < Model.entries().size(); ++entry)
+        PlayListBox->addItem(Text(Model.entryTitle(entry)));
+}
+
+bool TPlayList::EditedDiscInDrive() {
+    return Services.catalogue.CurrentDiscKey() == RecordKey;
 }
 
 void TPlayList::SayPlayListFull() {
@@ -265,22 +269,21 @@ void TPlayList::SayPlayListFull() {
 void TPlayList::CmAdd() {
     const int track = SelectedTrack();
     if (track >= 0) {
-        if (Model.add(track))
-            AppendEntry(track);
-        else
+        const std::size_t shown = Model.entries().size();
+        const bool added = Model.add(track);
+        ShowEntriesFrom(shown);
+        if (!added)
             SayPlayListFull();
     }
     UpdateButtons();
 }
 
 void TPlayList::CmAddAll() {
-    for (int32_t track = 0; track < Model.trackCount(); ++track) {
-        if (!Model.add(track)) {
-            SayPlayListFull();
-            break;
-        }
-        AppendEntry(track);
-    }
+    const std::size_t shown = Model.entries().size();
+    const bool all = Model.addAll();
+    ShowEntriesFrom(shown);
+    if (!all)
+        SayPlayListFull();
     UpdateButtons();
 }
 
@@ -358,14 +361,19 @@ void TPlayList::WriteDiscRecord() {
         Model.Write(*key);
         key->close();
     }
-    Services.catalogue.AddToTitlesFile();
+    if (EditedDiscInDrive())
+        Services.catalogue.AddToTitlesFile();
 }
 
 void TPlayList::CmDone() {
     WriteDiscRecord();
-    Services.device.LoadDiscRecord();
-    if (Services.titlesChanged)
-        Services.titlesChanged();
+    // A disc that came in while the dialog was open has had its own record loaded and shown;
+    // and without a disc there is nothing to show (and no record to create by showing it).
+    if (EditedDiscInDrive()) {
+        Services.device.LoadDiscRecord();
+        if (Services.titlesChanged)
+            Services.titlesChanged();
+    }
     accept();
     Services.catalogue.RebuildTitlesFile();
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -82,7 +83,10 @@ private:
     int SelectedEntry() const;
     // Selects the track without the selection's own response.
     void SelectTrack(int track);
-    void AppendEntry(int32_t track);
+    // Adds the model's entries from `first` on to the play list box.
+    void ShowEntriesFrom(std::size_t first);
+    // Whether the drive still holds the disc whose record the dialog was filled from.
+    bool EditedDiscInDrive();
     void SayPlayListFull();
 
     PlayListServices Services;

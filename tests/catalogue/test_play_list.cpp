@@ -106,9 +106,9 @@ struct EditorRig {
         return key ? ReadText(*key, name) : std::nullopt;
     }
     // Every value a record may hold, with all its bytes; missing values are left out.
-    std::map<std::string, std::string> snapshot() {
+    std::map<std::string, std::string> snapshot(const std::string& path = {}) {
         std::map<std::string, std::string> values;
-        auto key = player.store().openKey(record);
+        auto key = player.store().openKey(path.empty() ? record : path);
         if (!key)
             return values;
         std::vector<std::string> names = {"title",   "artist",  "Count",      "Playlist",
@@ -577,21 +577,46 @@ TEST(PlayListEditor, APlayListStopsAtAHundredEntriesAndSaysSo) {
     EXPECT_EQ(rig.list(Id::PlayList)->count(), 100);
 }
 
-TEST(PlayListEditor, DoneWritesTheRecordItOpenedAfterTheDiscWasChanged) {
-    EditorRig rig;
-    rig.open();
-    rig.edit(Id::DiscTitle)->setText("First Disc");
-    rig.player.drive->insertDisc(AudioDisc(4));
-    rig.player.detectDisc();
-    const std::string second = rig.player.app().Catalogue().CurrentDiscKey();
-    ASSERT_NE(second, rig.record);
+TEST(PlayListEditor, DoneWritesTheRecordItOpenedWhateverTheDriveHoldsThen) {
+    const struct {
+        const char* name;
+        std::function<void(VirtualDrive&)> change;
+    } changes[] = {
+        {"another disc", [](VirtualDrive& drive) { drive.insertDisc(AudioDisc(4)); }},
+        {"no disc", [](VirtualDrive& drive) { drive.removeDisc(); }},
+    };
+    for (const auto& c : changes) {
+        EditorRig rig;
+        const std::string identity = rig.player.device().GetInfo(0);
+        rig.open();
+        rig.edit(Id::DiscTitle)->setText("First Disc");
+        rig.clickRow(Id::Tracks, 2);
+        rig.typeTitle("Coda");
+        c.change(*rig.player.drive);
+        // The panel's poll notices the change and its disc wait takes in what is there.
+        rig.player.time.advance(3s);
+        const std::string now = rig.player.app().Catalogue().CurrentDiscKey();
+        ASSERT_NE(now, rig.record) << c.name;
+        const std::vector<int32_t> order = rig.player.device().Order;
+        const auto before = rig.snapshot();
+        const auto nowBefore = rig.snapshot(now);
 
-    rig.press(Id::Done);
-    EXPECT_EQ(rig.value("title"), "First Disc");
-    EXPECT_EQ(rig.value("Count"), "3");
-    EXPECT_EQ(rig.value("title", second), "Unknown");
-    EXPECT_EQ(rig.value("Written", second), std::nullopt);
-    EXPECT_EQ(rig.value("Count", second), "4");
+        rig.press(Id::Done);
+        EXPECT_EQ(rig.value("title"), "First Disc") << c.name;
+        EXPECT_EQ(rig.value("2"), "Coda") << c.name;
+        EXPECT_EQ(rig.value("Count"), "3") << c.name;
+        EXPECT_NE(rig.snapshot(), before) << c.name;
+        // The disc in the drive keeps its record (none for an empty drive), order and title.
+        EXPECT_EQ(rig.snapshot(now), nowBefore) << c.name;
+        EXPECT_EQ(rig.player.device().Order, order) << c.name;
+        EXPECT_EQ(rig.titlesChanged, 0) << c.name;
+        EXPECT_NE(rig.titlesFile().find(identity + "\r\nFirst Disc\r\n"), std::string::npos)
+            << c.name;
+        if (!rig.player.drive->disc()) {
+            EXPECT_EQ(rig.player.store().openKey(now), nullptr) << now;
+            EXPECT_EQ(rig.titlesFile(), identity + "\r\nFirst Disc\r\n");
+        }
+    }
 }
 
 TEST(PlayListEditor, HelpComesFromTheButtonF1TheCaptionAndARightClick) {
