@@ -81,3 +81,20 @@ inline constexpr int SystemMixer = 51684;
 inline constexpr int Font = 9070;
 inline constexpr int WhatsThis = 3009; // the one item of the "What's this?" popup
 } // namespace MenuId
+
+// Controls of the play list editor (dialog 200).
+namespace PlayListControl {
+inline constexpr int PlayList = 201;
+inline constexpr int Tracks = 202;
+inline constexpr int Add = 203;
+inline constexpr int AddAll = 204;
+inline constexpr int Remove = 205;
+inline constexpr int RemoveAll = 206;
+inline constexpr int Done = 207;
+inline constexpr int Cancel = 208;
+inline constexpr int DiscTitle = 209;
+inline constexpr int TrackTitle = 210;
+inline constexpr int Artist = 211;
+inline constexpr int SetTitle = 213;
+inline constexpr int Help = 353;
+} // namespace PlayListControl

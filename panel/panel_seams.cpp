@@ -15,9 +15,8 @@ bool TWakoraDlgClient::ReadDisplayFont() {
 // Help (help_link.cpp).
 void TWakoraDlgClient::QuitHelp() {}
 
-// Dialogs the commands open: preferences, play list editor, alarm, display font.
+// Dialogs the commands open: preferences, alarm, display font.
 void TWakoraDlgClient::OpenPreferences() {}
-void TWakoraDlgClient::OpenPlayListEditor() {}
 void TWakoraDlgClient::SetupAlarm() {}
 void TWakoraDlgClient::ToggleAlarm() {}
 void TWakoraDlgClient::CmFont() {}

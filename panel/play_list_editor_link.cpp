@@ -1,0 +1,15 @@
+// The Edit play list command's dialog: the play list editor over the panel.
+// GUI thread only.
+
+#include "catalogue/play_list.h"
+#include "core/command_ids.h"
+#include "panel/wakora_dlg_client.h"
+
+void TWakoraDlgClient::OpenPlayListEditor() {
+    if (!Catalogue)
+        return;
+    TPlayList editor(PlayListServices{Store, CDDevice, *Catalogue, Prompts, Help,
+                                      [this] { PrivateMessage(PrivateMessage::TitlesChanged); }},
+                     this);
+    editor.exec();
+}
