@@ -286,11 +286,12 @@ void CDControl::Eject() {
 
 std::string CDControl::GetInfo(int hex) {
     std::string text = "0";
-    if (!DeviceOpen) {
-        // As GetCurrentTrack: nothing to report about a device that is known to be closed.
-    } else if (const DriveError error = drive_.identity(text); error != DriveError::None) {
-        ReportError(error, LabelGetInfo);
-        text = "0";
+    // As GetCurrentTrack: a device known to be closed is not asked, and nothing is reported.
+    if (DeviceOpen) {
+        if (const DriveError error = drive_.identity(text); error != DriveError::None) {
+            ReportError(error, LabelGetInfo);
+            text = "0";
+        }
     }
     if (text.size() > kIdentityMax) {
         text.resize(kIdentityMax);

@@ -79,8 +79,6 @@ public:
     // The identity in decimal, or in lowercase hexadecimal when hex is 1; "0" on failure.
     std::string GetInfo(int hex = 0);
     void ReportError(DriveError error, int code);
-    // The one message of the run, unless it has been shown: `text` under the label of `code`.
-    void ReportOnce(const std::string& text, int code);
     // Applies "StopOnExit" as the program closes; always agrees to close.
     bool CanClose();
 
@@ -136,6 +134,8 @@ private:
     void ArmOrderEnd();
     // A play the drive gave up on: reported once, and the order stops.
     void EndFailedPlay();
+    // The one message of the run, unless it has been shown: `text` under the label of `code`.
+    void ReportOnce(const std::string& text, int code);
     void timerFired(int id) override;
 
     DrivePort& drive_;
