@@ -505,18 +505,14 @@ TEST(PlaySequencingTrack, AChosenTrackStartsTheOrderAfreshFromItsEntry) {
         const char* name;
         bool playLastFirst; // Play at the last entry before the choice
         int32_t track;
+        const char* chosen;
         Strings after; // what plays once the chosen track has ended
     };
+    const Strings rest = {"play 3 00:00 to 4 00", "play 4 00:00 to 5 00", "play 5 00:00 to end"};
     const Case cases[] = {
-        {"after Play at the last entry",
-         true,
-         2,
-         {"play 3 00:00 to 4 00", "play 4 00:00 to 5 00", "play 5 00:00 to end"}},
-        {"from the start",
-         false,
-         2,
-         {"play 3 00:00 to 4 00", "play 4 00:00 to 5 00", "play 5 00:00 to end"}},
-        {"the last entry ends the order", true, 5, {}},
+        {"after Play at the last entry", true, 2, "play 2 00:00 to 3 00", rest},
+        {"from the start", false, 2, "play 2 00:00 to 3 00", rest},
+        {"the last entry ends the order", true, 5, "play 5 00:00 to end", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -531,10 +527,11 @@ TEST(PlaySequencingTrack, AChosenTrackStartsTheOrderAfreshFromItsEntry) {
         rig.virtualDrive.clearRequestLog();
         cd.PlayTrack(c.track);
         rig.time.advance(600s);
-        Strings expected = rig.plays();
-        ASSERT_FALSE(expected.empty());
-        expected.erase(expected.begin());
-        EXPECT_EQ(expected, c.after);
+        Strings after = rig.plays();
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front(), c.chosen);
+        after.erase(after.begin());
+        EXPECT_EQ(after, c.after);
         EXPECT_EQ(rig.state.PlayEnded, 1);
     }
 }
