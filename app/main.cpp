@@ -112,9 +112,15 @@ int main(int argc, char** argv) {
     std::optional<AutoPlayRegistration> autoPlay;
     std::optional<SettingsStore> settings;
 
-    TWakoraApp player(PlayerPorts{time, prompter, *store, *drive, mixer,
-                                  [&](TPlayerState&) { settings->SaveSettings(); },
-                                  [&](TPlayerState&) { settings->LoadSettings(); }});
+    PlayerPorts ports{time,
+                      prompter,
+                      *store,
+                      *drive,
+                      mixer,
+                      [&](TPlayerState&) { settings->SaveSettings(); },
+                      [&](TPlayerState&) { settings->LoadSettings(); }};
+    ports.readSettings = [&](TPlayerState&) { settings->ReadSettings(); };
+    TWakoraApp player(ports);
     autoPlay.emplace(player.State(), discHandlers,
                      QApplication::applicationFilePath().toStdString());
     settings.emplace(*store, player.State(), player.Device(), *autoPlay,

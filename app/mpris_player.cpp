@@ -56,14 +56,25 @@ bool MprisPlayer::discReady() const {
 }
 
 int MprisPlayer::currentTrack() const {
+    // The device moves its cursor to the order's first entry the moment the order runs out;
+    // the panel goes on showing the track that ended until its next poll takes the end in.
+    if (state_.PlayEnded)
+        return shownTrack_;
     const int track = device_.CurrentTrack;
-    return discReady() && track >= 1 && track <= device_.NumTracks ? track : 0;
+    shownTrack_ = discReady() && track >= 1 && track <= device_.NumTracks ? track : 0;
+    return shownTrack_;
 }
 
 QString MprisPlayer::playbackStatus() const {
     if (!device_.Playing || !state_.StopEnabled)
         return QStringLiteral("Stopped");
     return device_.Paused ? QStringLiteral("Paused") : QStringLiteral("Playing");
+}
+
+int MprisPlayer::querySeconds(int32_t item, int32_t flags, int32_t track) {
+    // Not GetTimeInfo: its record is the panel's, and a query here must not change it.
+    const std::optional<CDControl::TTimeInfo> answer = device_.QueryTimeInfo(item, flags, track);
+    return answer ? Seconds(*answer) : 0;
 }
 
 bool MprisPlayer::canPlay() const {
@@ -129,9 +140,8 @@ const MprisPlayer::TrackInfo& MprisPlayer::trackInfo() {
             record->close();
         }
         const int32_t perTrack = CDControl::StatusItem | CDControl::StatusTrack;
-        info.startSeconds =
-            Seconds(device_.GetTimeInfo(CDControl::StatusPosition, perTrack, track));
-        info.lengthSeconds = Seconds(device_.GetTimeInfo(CDControl::StatusLength, perTrack, track));
+        info.startSeconds = querySeconds(CDControl::StatusPosition, perTrack, track);
+        info.lengthSeconds = querySeconds(CDControl::StatusLength, perTrack, track);
     }
     info_ = std::move(info);
     return *info_;
@@ -165,8 +175,7 @@ int64_t MprisPlayer::position() {
     const TrackInfo& info = trackInfo();
     if (info.track == 0)
         return 0;
-    const int disc =
-        Seconds(device_.GetTimeInfo(CDControl::StatusPosition, CDControl::StatusItem, 0));
+    const int disc = querySeconds(CDControl::StatusPosition, CDControl::StatusItem, 0);
     return std::clamp(disc - info.startSeconds, 0, info.lengthSeconds) * kMicroseconds;
 }
 

@@ -110,8 +110,11 @@ private:
     };
 
     bool discReady() const;
+    // The track the panel shows.
     int currentTrack() const;
     const TrackInfo& trackInfo();
+    // Minutes and seconds of a time query as seconds; 0 when the drive gave no answer.
+    int querySeconds(int32_t item, int32_t flags, int32_t track);
 
     TSDIDecFrame& frame_;
     TWakoraDlgClient& panel_;
@@ -119,4 +122,6 @@ private:
     TPlayerState& state_;
     KeyValueStore& store_;
     std::optional<TrackInfo> info_;
+    // What currentTrack() last answered while no order end was waiting for the panel.
+    mutable int shownTrack_ = 0;
 };

@@ -142,6 +142,8 @@ void TSDIDecFrame::TracksPopupCommand(int id) {
     } else if (id > TracksPopupId::MainMenu) {
         const int track = id - TracksPopupId::MainMenu;
         if (track <= Services.device.GetNumTracks()) {
+            // The buttons show the play, as for a track chosen by its number.
+            Panel_->ShowNewPlay();
             Services.device.PlayTrack(track);
             Services.device.CurrentTrack = static_cast<uint8_t>(track);
         }

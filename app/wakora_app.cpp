@@ -5,6 +5,7 @@
 #include "catalogue/disc_catalogue.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
+#include "panel/wakora_dlg_client.h"
 
 #include <QApplication>
 
@@ -38,6 +39,14 @@ void TWakoraApp::InitMainWindow(ShowCommand show) {
     services.notifier = Ports.notifier;
     Frame_ = std::make_unique<TSDIDecFrame>(services);
     connect(Frame_.get(), &TSDIDecFrame::CommandUnhandled, this, &TWakoraApp::Command);
+    // After the panel has given the state its own start values, and before anything the
+    // user does can be saved: a save never writes what was not read.
+    if (Ports.readSettings) {
+        Ports.readSettings(State_);
+        TWakoraDlgClient& panel = Frame_->Panel();
+        panel.SetTopmost();
+        panel.ActivateHints();
+    }
 
     switch (show) {
     case ShowCommand::Hidden:

@@ -36,6 +36,9 @@ struct PlayerPorts {
     HelpPort* help = nullptr;
     // Desktop notifications; null: none are sent.
     DesktopNotifier* notifier = nullptr;
+    // Reads the stored settings into `state` once at start-up, before the window shows;
+    // empty: there is no settings store.
+    std::function<void(TPlayerState& state)> readSettings = {};
 };
 
 // The application object: owns the shared player state, the one CD device object, the disc
@@ -48,7 +51,8 @@ public:
     explicit TWakoraApp(const PlayerPorts& ports);
     ~TWakoraApp() override;
 
-    // Builds the main frame (and with it the panel) and shows it as `show` asks.
+    // Builds the main frame (and with it the panel), reads the settings into it and shows it
+    // as `show` asks.
     void InitMainWindow(ShowCommand show);
     // InitMainWindow, then the event loop; its result.
     int Run(ShowCommand show);

@@ -13,9 +13,9 @@
 namespace {
 
 // Captions of the error box, by label code.
-constexpr std::array<const char*, 9> kErrorLabels = {
+constexpr std::array<const char*, 10> kErrorLabels = {
     "",         "GetStatus()",     "GetTrackCount()", "GetCurrentTrack()", "GetTMSF_Info()",
-    "OpenCD()", "GetDeviceInfo()", "Eject()",         "GetInfo()",
+    "OpenCD()", "GetDeviceInfo()", "Eject()",         "GetInfo()",         "PlayRange()",
 };
 
 // The identity has at most 15 characters, as the record keys and the titles file expect.
@@ -180,6 +180,10 @@ int32_t CDControl::GetNumTracks() {
 }
 
 uint32_t CDControl::GetCurrentTrack() {
+    // A closed device is no new fault: its closing was reported, or "CD in use " shows it.
+    if (!DeviceOpen) {
+        return 0;
+    }
     int track = 0;
     if (const DriveError error = drive_.currentTrack(track); error != DriveError::None) {
         ReportError(error, LabelGetCurrentTrack);
@@ -189,16 +193,23 @@ uint32_t CDControl::GetCurrentTrack() {
 }
 
 CDControl::TTimeInfo& CDControl::GetTimeInfo(int32_t item, int32_t flags, int32_t track) {
+    // A failed query is not reported and leaves the last answer in place.
+    if (const std::optional<TTimeInfo> answer = QueryTimeInfo(item, flags, track)) {
+        TimeInfo = *answer;
+    } else {
+        TimeInfo.Track = CurrentTrack;
+    }
+    return TimeInfo;
+}
+
+std::optional<CDControl::TTimeInfo> CDControl::QueryTimeInfo(int32_t item, int32_t flags,
+                                                             int32_t track) {
     if (!IsReady()) {
-        return TimeInfo;
+        return std::nullopt;
     }
     if (!state_.DoorClosed) {
-        TimeInfo.Minutes = 1;
-        TimeInfo.Seconds = 1;
-        TimeInfo.Track = 1;
-        return TimeInfo;
+        return TTimeInfo{1, 1, 1};
     }
-    TimeInfo.Track = CurrentTrack;
     const int ofTrack = track != 0 ? track : CurrentTrack;
     const bool perTrack = (flags & StatusTrack) != 0;
 
@@ -209,12 +220,10 @@ CDControl::TTimeInfo& CDControl::GetTimeInfo(int32_t item, int32_t flags, int32_
     } else if (item == StatusLength) {
         error = perTrack ? drive_.trackLength(ofTrack, answer) : drive_.discLength(answer);
     }
-    // A failed query is not reported and leaves the last answer in place.
-    if (error == DriveError::None) {
-        TimeInfo.Minutes = answer.minutes;
-        TimeInfo.Seconds = answer.seconds;
+    if (error != DriveError::None) {
+        return std::nullopt;
     }
-    return TimeInfo;
+    return TTimeInfo{answer.minutes, answer.seconds, CurrentTrack};
 }
 
 DriveError CDControl::PlayRange(uint8_t fromTrack, uint8_t toTrack, uint8_t fromMinutes,
@@ -232,6 +241,8 @@ DriveError CDControl::PlayRange(uint8_t fromTrack, uint8_t toTrack, uint8_t from
     }
     Playing = 1;
     noticeWanted_ = true;
+    // A new play: an order that ran out before it is no longer to be shown as ended.
+    state_.PlayEnded = 0;
     return drive_.play(request);
 }
 
@@ -274,10 +285,13 @@ void CDControl::Eject() {
 }
 
 std::string CDControl::GetInfo(int hex) {
-    std::string text;
-    if (const DriveError error = drive_.identity(text); error != DriveError::None) {
-        ReportError(error, LabelGetInfo);
-        text = "0";
+    std::string text = "0";
+    // As GetCurrentTrack: a device known to be closed is not asked, and nothing is reported.
+    if (DeviceOpen) {
+        if (const DriveError error = drive_.identity(text); error != DriveError::None) {
+            ReportError(error, LabelGetInfo);
+            text = "0";
+        }
     }
     if (text.size() > kIdentityMax) {
         text.resize(kIdentityMax);
@@ -292,14 +306,21 @@ std::string CDControl::GetInfo(int hex) {
 
 void CDControl::ReportError(DriveError error, int code) {
     // Another program holding the drive is shown on the display ("CD in use "), not in a box.
-    if (error == DriveError::DeviceInUse || ErrorShown) {
+    if (error == DriveError::DeviceInUse) {
+        return;
+    }
+    ReportOnce(drive_.errorText(error), code);
+}
+
+void CDControl::ReportOnce(const std::string& text, int code) {
+    if (ErrorShown) {
         return;
     }
     ErrorShown = true;
     const bool known = code >= 1 && code < static_cast<int>(kErrorLabels.size());
     const char* caption = known ? kErrorLabels[static_cast<std::size_t>(code)] : "";
-    prompter_.showMessage(QString::fromStdString(drive_.errorText(error)),
-                          QString::fromUtf8(caption), PromptIcon::Warning);
+    prompter_.showMessage(QString::fromStdString(text), QString::fromUtf8(caption),
+                          PromptIcon::Warning);
 }
 
 bool CDControl::CanClose() {

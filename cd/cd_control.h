@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
     static constexpr int32_t StatusItem = 0x100;
     static constexpr int32_t StatusTrack = 0x10;
 
-    // Labels of ReportError, by code 1 … 8.
+    // Labels of ReportError, by code.
     enum ErrorLabel : int {
         LabelGetStatus = 1,
         LabelGetTrackCount,
@@ -33,6 +34,7 @@ public:
         LabelGetDeviceInfo,
         LabelEject,
         LabelGetInfo,
+        LabelPlayRange,
     };
 
     struct TTimeInfo {
@@ -66,8 +68,9 @@ public:
     int32_t GetNumTracks();
     uint32_t GetCurrentTrack();
     TTimeInfo& GetTimeInfo(int32_t item, int32_t flags, int32_t track);
-    // The record the last GetTimeInfo of anyone filled in, without a query of its own.
-    const TTimeInfo& LastTimeInfo() const { return TimeInfo; }
+    // The same query for callers outside the panel (the media controls): the answer, or none
+    // when the drive gave none, and the shared record is left alone.
+    std::optional<TTimeInfo> QueryTimeInfo(int32_t item, int32_t flags, int32_t track);
     DriveError PlayRange(uint8_t fromTrack, uint8_t toTrack, uint8_t fromMinutes,
                          uint8_t fromSeconds, uint8_t toSeconds);
     DriveError Stop();
@@ -127,6 +130,12 @@ public:
 
 private:
     void driveNotify(PlayNotice notice, uint32_t deviceId) override;
+    // After the entry now starting: whether the next sequencing step ends the order.
+    void ArmOrderEnd();
+    // A play the drive gave up on: reported once, and the order stops.
+    void EndFailedPlay();
+    // The one message of the run, unless it has been shown: `text` under the label of `code`.
+    void ReportOnce(const std::string& text, int code);
     void timerFired(int id) override;
 
     DrivePort& drive_;

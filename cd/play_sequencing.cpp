@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -64,21 +65,44 @@ void CDControl::PlayFromOrder(int advance) {
         OrderPos = 0;
     }
 
-    if (state_.ContPlay) {
-        PlayOn = 1;
-    } else if (!state_.PlayEnded && OrderPos == OrderCount - 1) {
-        PlayOn = 0;
+    if (!state_.PlayEnded) {
+        ArmOrderEnd();
     }
     CurrentTrack = static_cast<uint8_t>(Order[static_cast<std::size_t>(OrderPos)]);
 }
 
+void CDControl::ArmOrderEnd() {
+    // Without continuous play, the step after the last entry ends the order.
+    PlayOn = state_.ContPlay || OrderPos != OrderCount - 1 ? 1 : 0;
+}
+
 void CDControl::EvMciNotify(PlayNotice notice, uint32_t deviceId) {
-    // Only a range heard to its end moves the order on: a stopped or replaced play gives no
-    // such notice, so a command that interrupts a play never causes a double advance.
-    if (notice != PlayNotice::Successful || deviceId != state_.DeviceId || !noticeWanted_) {
+    if (deviceId != state_.DeviceId || !noticeWanted_) {
         return;
     }
-    PlayFromOrder(1);
+    if (notice == PlayNotice::Failure) {
+        EndFailedPlay();
+        return;
+    }
+    // Only a range heard to its end moves the order on: a stopped or replaced play gives no
+    // such notice, so a command that interrupts a play never causes a double advance.
+    if (notice == PlayNotice::Successful) {
+        PlayFromOrder(1);
+    }
+}
+
+void CDControl::EndFailedPlay() {
+    // The drive has given up on the range: the order stops at its entry, so that Play tries
+    // it again, and the panel's next poll shows the Stopped buttons.
+    const int track = CurrentTrack;
+    Playing = 0;
+    Paused = 0;
+    PlayOn = 1;
+    state_.PlayEnded = 1;
+    ReportOnce("Track " + std::to_string(track) +
+                   " could not be played to its end: the disc could not be read, or the sound "
+                   "output failed.",
+               LabelPlayRange);
 }
 
 int32_t CDControl::PickRandom(int32_t n) {
@@ -140,6 +164,8 @@ void CDControl::PlayTrack(int32_t track) {
     // drive; nothing plays and nothing is reported.
     const int32_t end = track < NumTracks ? track + 1 : 0;
     PlayRange(static_cast<uint8_t>(track), static_cast<uint8_t>(end), 0, 0, 0);
+    // The order starts afresh from the chosen entry, also after it had run out.
+    ArmOrderEnd();
     CurrentTrack = static_cast<uint8_t>(GetCurrentTrack());
 }
 

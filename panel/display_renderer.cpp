@@ -118,9 +118,8 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
 int TWakoraDlgClient::DigitValue(int slot) {
     if (!CDDevice.DeviceOpen || TrackTable.empty())
         return 0;
-    if (slot == 0 && CDDevice.Playing) {
-        const int position =
-            Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition, CDControl::StatusItem, 0));
+    DisplayVariables& v = DisplayVars;
+    if (slot == 0) {
         // Entry t − 1 is the track's start, entry t the next one's. After the last track
         // comes the disc's length, counted from the first track's start: the end of the
         // last track lies that far beyond entry 0.
@@ -132,30 +131,42 @@ int TWakoraDlgClient::DigitValue(int slot) {
             };
             const int start = entry(t - 1);
             const int next = t < tracks ? entry(t) : entry(0) + entry(tracks);
-            DisplayVars.TrackSeconds = State.TrackTime ? next - position : position - start;
+            // A disc that stands is shown at the start of the track that Play would play,
+            // wherever the drive's head was left: position, track time and progress bar all
+            // tell the same place.
+            const int position = DiscStands()
+                                     ? start
+                                     : Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition,
+                                                                    CDControl::StatusItem, 0));
+            v.DiscMinutes = position / 60;
+            v.DiscSeconds = position % 60;
+            v.TrackSeconds = State.TrackTime ? next - position : position - start;
         }
     }
-    // Without a query of its own: while playing, slot 0 has just read the disc position;
-    // otherwise whatever the last time query of anyone left there.
-    const CDControl::TTimeInfo& info = CDDevice.LastTimeInfo();
     switch (slot) {
     case 0:
     case 1:
         return TwoDigits(CDDevice.CurrentTrack)[slot];
     case 2:
     case 3:
-        return TwoDigits(info.Minutes)[slot - 2];
+        return TwoDigits(v.DiscMinutes)[slot - 2];
     case 4:
     case 5:
-        return TwoDigits(info.Seconds)[slot - 4];
+        return TwoDigits(v.DiscSeconds)[slot - 4];
     case 6:
     case 7:
     case 8:
     case 9:
-        return TimeDigits(DisplayVars.TrackSeconds)[slot - 6];
+        return TimeDigits(v.TrackSeconds)[slot - 6];
     default:
         return 0;
     }
+}
+
+bool TWakoraDlgClient::DiscStands() const {
+    // The device still counts a play whose order ran out as playing; the buttons (or the
+    // end not yet taken in by the poll) tell that it stands.
+    return !CDDevice.Playing || State.PlayEnded || State.PlayEnabled;
 }
 
 void TWakoraDlgClient::BuildTrackTable() {
@@ -205,6 +216,8 @@ void TWakoraDlgClient::RedrawIndicators() {
 }
 
 float TWakoraDlgClient::TrackFraction() {
+    if (DiscStands())
+        return 0.0f;
     const int32_t track = static_cast<int32_t>(CDDevice.GetCurrentTrack() & 0xff);
     int length = Seconds(CDDevice.GetTimeInfo(
         CDControl::StatusLength, CDControl::StatusItem | CDControl::StatusTrack, track));

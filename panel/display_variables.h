@@ -12,6 +12,9 @@
 struct DisplayVariables {
     // Track time in digit slots 6–9, seconds: remaining with TrackTime set, else elapsed.
     int32_t TrackSeconds = 0;
+    // The disc position in slots 2–5, read together with TrackSeconds.
+    int32_t DiscMinutes = 0;
+    int32_t DiscSeconds = 0;
     // Counts progress-bar drawings while a second track digit is awaited; odd is blue.
     int32_t BlinkPhase = 0;
 

@@ -6,7 +6,6 @@
 
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"
-#include "cd/drive_port.h"
 #include "core/player_state.h"
 #include "core/prompter.h"
 #include "help/help_port.h"
@@ -47,6 +46,16 @@ void PlayChosenTrack(TWakoraDlgClient& panel, int track) {
         panel.IntroDirty = 1;
         panel.RedrawIndicators();
     }
+}
+
+// Whether `digit` (1 … 9) begins a two-digit number: the disc has a track of two digits that
+// starts with it. The count query reopens a closed device; digits 4 … 9, which matter only on
+// discs of 40 tracks or more, ask it of an open device only, so that they play nothing there
+// as before.
+bool BeginsNumber(CDControl& device, int digit) {
+    if (digit < 1 || (digit > 3 && !device.DeviceOpen))
+        return false;
+    return device.GetNumTracks() >= 10 * digit;
 }
 
 // One digit of a two-digit number: the first is kept, the second completes and plays it.
@@ -120,11 +129,17 @@ void TWakoraDlgClient::CmSkipBack(int presses) {
     // A second press inside the device's window goes to the previous entry.
     for (int press = 0; press < presses; ++press)
         CDDevice.PreviousTrack();
+    // A device that still counts a play after its order ran out plays again under the
+    // Stopped buttons that the poll had set.
+    if (CDDevice.Playing)
+        ShowNewPlay();
 }
 
 void TWakoraDlgClient::CmSkipAhead() {
     WaitCursor wait(Prompts);
     CDDevice.NextTrack();
+    if (CDDevice.Playing)
+        ShowNewPlay();
 }
 
 void TWakoraDlgClient::CmTrackDigit(int digit) {
@@ -132,8 +147,7 @@ void TWakoraDlgClient::CmTrackDigit(int digit) {
     if (SecondDigitPending) {
         EnterDigit(*this, digit);
         SecondDigitPending = 0;
-    } else if (digit >= 1 && digit <= 3 && CDDevice.GetNumTracks() >= 10 * digit) {
-        // Only 1, 2 and 3 begin a number: tracks 40 … 99 are reached by the tracks popup.
+    } else if (BeginsNumber(CDDevice, digit)) {
         EnterDigit(*this, digit);
         SecondDigitPending = 1;
         Time.startTimer(*this, PanelTimer::Digit, kDigitWait);
@@ -181,11 +195,13 @@ void TWakoraDlgClient::CmToggleIntro() {
     State.IntroPlay = !State.IntroPlay;
     IntroDirty = 1;
     RedrawIndicators();
-    // Only a disc that is playing restarts its entry in the new mode: starting a stopped or
-    // paused disc here would leave the buttons showing Stopped or Paused over a play.
+    // The entry at the cursor plays in the new mode, also from Stopped or Paused, as long as
+    // there is a disc to play (Play or Pause usable).
+    if (!State.PlayEnabled && !State.PauseEnabled)
+        return;
     WaitCursor wait(Prompts);
-    if (CDDevice.GetStatus() == static_cast<int32_t>(DriveMode::Playing))
-        CDDevice.Play();
+    CDDevice.Play();
+    ShowNewPlay();
 }
 
 void TWakoraDlgClient::CmToggleRandom() {

@@ -165,7 +165,13 @@ void TWakoraDlgClient::TakeInDisc() {
         SetButtonState(State, ButtonState::Playing);
         Repaint({Buttons_.StopButton, Buttons_.PlayButton, Buttons_.PauseButton});
     } else {
-        CDDevice.SeekOrderTo(static_cast<uint8_t>(CDDevice.GetCurrentTrack()));
+        // A disc the drive is already playing (or holds paused) goes on from its track; on a
+        // disc that has not played the drive stands on track 1, and the order's first entry
+        // plays first.
+        const int32_t mode = CDDevice.GetStatus();
+        if (mode == static_cast<int32_t>(DriveMode::Playing) ||
+            mode == static_cast<int32_t>(DriveMode::Paused))
+            CDDevice.SeekOrderTo(static_cast<uint8_t>(CDDevice.GetCurrentTrack()));
         Command(ControlId::Play);
     }
     FirstDisc = 0;
@@ -206,6 +212,7 @@ void TWakoraDlgClient::PollTick() {
     }
     if (!TitleScrollOn)
         RefreshDisplay(false);
+    FollowVolume();
     if (State.Switch) {
         if (SwitchCounter < State.SwitchLength) {
             ++SwitchCounter;
@@ -227,6 +234,16 @@ void TWakoraDlgClient::PollTick() {
         }
         EnterCycleState(CycleState::Minimised);
     }
+}
+
+void TWakoraDlgClient::FollowVolume() {
+    // Another program may have moved the level; a read takes in the mixer's change notices.
+    if (!Volume.HasVolumeControl)
+        return;
+    const int before = Volume.VolumeLevel;
+    Volume.FindSpeakerLine();
+    if (Volume.HasVolumeControl && Volume.VolumeLevel != before)
+        DrawVolumeBar();
 }
 
 void TWakoraDlgClient::IconicTick() {

@@ -231,7 +231,8 @@ void TWakoraDlgClient::SetTopmost() {
 
 bool TWakoraDlgClient::CanClose() {
     CDDevice.CanClose();
-    if (CDDevice.IsAudioDisc() && SaveSettings)
+    // The settings were read at start-up, so what memory holds is always worth keeping.
+    if (SaveSettings)
         SaveSettings();
     DestroyHints();
     return true;

@@ -136,6 +136,8 @@ private:
     void DiscTick();
     void TakeInDisc();
     void PollTick();
+    // Redraws the volume bar when the mixer's level has changed.
+    void FollowVolume();
     void IconicTick();
     void DigitTick();
     void AlarmTick();
@@ -178,6 +180,8 @@ public:
     // `digits` are shown as given, otherwise each slot's value comes from DigitValue.
     void RefreshDisplay(bool given, const std::array<int, 10>* digits = nullptr);
     int DigitValue(int slot);
+    // The disc is not playing as the panel shows it: stopped, or its order has run out.
+    bool DiscStands() const;
     void BuildTrackTable();
     void RedrawIndicators();
     void DrawIndicators(QPainter& painter);

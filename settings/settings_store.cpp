@@ -135,10 +135,9 @@ SettingsStore::SettingsStore(KeyValueStore& store, TPlayerState& state, CDContro
     : store_(store), state_(state), device_(device), autoPlay_(autoPlay), hooks_(std::move(hooks)) {
 }
 
-void SettingsStore::LoadSettings() {
+void SettingsStore::ReadSettings() {
     KeyDisposition disposition = KeyDisposition::OpenedExisting;
     if (auto key = store_.createKey(kKeyPath, &disposition)) {
-        loaded_ = true;
         if (disposition == KeyDisposition::CreatedNew) {
             // The defaults go into the transaction that creates the key, so a key that
             // exists always holds them.
@@ -155,6 +154,10 @@ void SettingsStore::LoadSettings() {
                 autoPlay_.CheckAutoPlay();
         }
     }
+}
+
+void SettingsStore::LoadSettings() {
+    ReadSettings();
     firstContact();
     if (hooks_.ShowDiscTitle)
         hooks_.ShowDiscTitle();
@@ -163,8 +166,6 @@ void SettingsStore::LoadSettings() {
 }
 
 void SettingsStore::SaveSettings() {
-    if (!loaded_)
-        return;
     if (auto key = store_.createKey(kKeyPath)) {
         WriteAll(*key, state_);
         key->close();

@@ -10,8 +10,9 @@ class AutoPlayRegistration;
 
 // The user's options, the two lengths and the alarm setting of TPlayerState, kept as eighteen
 // binary values under one key of the store: a flag is one byte, a number four bytes, least
-// significant first. Loading is tied to the disc: the panel loads each time it takes in an
-// audio disc, which also does that disc's first-contact step. GUI thread only.
+// significant first. They are read once at start-up, before the window shows, and again each
+// time the panel takes in an audio disc, which also does that disc's first-contact step.
+// GUI thread only.
 class SettingsStore {
 public:
     static constexpr std::string_view kKeyPath = "Software\\Varnick\\Spindlo\\Settings";
@@ -29,16 +30,14 @@ public:
     SettingsStore(KeyValueStore& store, TPlayerState& state, CDControl& device,
                   AutoPlayRegistration& autoPlay, Hooks hooks);
 
-    // Reads the settings (writing the first-run defaults when the key is new), checks the
-    // disc-insert handler, does the current disc's first-contact step, shows its title and
-    // applies AlwaysOnTop.
+    // Reads the settings into the player state, writing the first-run defaults when the key
+    // is new, and checks the disc-insert handler. The start-up load.
+    void ReadSettings();
+    // ReadSettings, then the current disc's first-contact step, its title, and AlwaysOnTop.
+    // The load of a disc taken in.
     void LoadSettings();
-    // Writes the eighteen values and a pending handler change. Until the first load of the
-    // run has opened the settings, a save is skipped: what memory holds then was never read
-    // from the store and must not replace it.
+    // Writes the eighteen values and a pending handler change.
     void SaveSettings();
-
-    bool loaded() const { return loaded_; }
 
 private:
     void applyAutoloadChange();
@@ -49,5 +48,4 @@ private:
     CDControl& device_;
     AutoPlayRegistration& autoPlay_;
     Hooks hooks_;
-    bool loaded_ = false;
 };

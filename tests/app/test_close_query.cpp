@@ -15,18 +15,18 @@ bool Contains(const std::vector<std::string>& log, const std::string& entry) {
 }
 
 // Closing asks the CD device object first ("StopOnExit" stops and closes the drive), then
-// saves the settings when an audio disc was detected; once, however often it is asked.
-TEST(CloseQuery, DeviceFirstThenSettingsOnlyWithAnAudioDisc) {
+// saves the settings, read at start-up, with or without a disc; once, however often it is
+// asked.
+TEST(CloseQuery, DeviceFirstThenTheSettingsWithOrWithoutADisc) {
     struct Case {
         const char* name;
         bool discInTray;
         bool detected;
-        bool saves;
     };
     const Case cases[] = {
-        {"audio disc detected", true, true, true},
-        {"disc not yet taken in", true, false, false},
-        {"empty tray", false, true, false},
+        {"audio disc detected", true, true},
+        {"disc not yet taken in", true, false},
+        {"empty tray", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,8 +52,8 @@ TEST(CloseQuery, DeviceFirstThenSettingsOnlyWithAnAudioDisc) {
         EXPECT_TRUE(player.frame().close());
         EXPECT_TRUE(player.frame().CanClose()); // as the end of the event loop asks again
 
-        EXPECT_EQ(saves, c.saves ? 1 : 0);
-        if (c.saves) {
+        EXPECT_EQ(saves, 1);
+        if (c.discInTray) {
             EXPECT_TRUE(Contains(driveLogAtSave, "close")) << "the device was not asked first";
         }
         if (c.discInTray) {

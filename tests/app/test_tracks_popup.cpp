@@ -1,8 +1,13 @@
 #include "app/sdi_dec_frame.h"
 #include "app/tracks_popup.h"
+#include "buttons/button_state.h"
 #include "catalogue/disc_record.h"
 #include "catalogue/store_port.h"
 #include "cd/cd_control.h"
+#include "core/command_ids.h"
+#include "core/player_state.h"
+#include "panel/button_flags.h"
+#include "panel/wakora_dlg_client.h"
 #include "support/player_builder.h"
 
 #include <QAction>
@@ -79,28 +84,56 @@ TEST(TracksPopup, ADiscWithoutARecordGivesUntitledItemsAndNoRecord) {
     EXPECT_FALSE(player.store().openKey(RecordKey(player)));
 }
 
-// A choice plays the track, even from the stopped state, and leaves the buttons alone.
-TEST(TracksPopup, AChoicePlaysTheTrackAndLeavesTheButtons) {
+// A choice plays the track from any state with a disc, and the buttons show that play: Stop
+// then stops it, and a pause it replaced is over.
+TEST(TracksPopup, AChoicePlaysTheTrackAndTheButtonsShowIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> before;
+    };
+    const Case cases[] = {
+        {"stopped", {}},
+        {"playing", {ControlId::Play}},
+        {"paused", {ControlId::Play, ControlId::Pause}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPlayer player;
+        player.detectDisc();
+        SetButtonState(player.state(), ButtonState::Stopped);
+        for (const int id : c.before)
+            player.panel().Command(id);
+        const int tracks = player.device().GetNumTracks();
+        ASSERT_GE(tracks, 6);
+
+        player.drive->clearRequestLog();
+        player.frame().TracksPopupCommand(TracksPopupId::FirstTrack + 4);
+        ASSERT_FALSE(player.drive->requestLog().empty());
+        EXPECT_EQ(player.drive->requestLog().back(), "play 5 00:00 to 6 00");
+        EXPECT_EQ(player.device().CurrentTrack, 5);
+        EXPECT_EQ(player.device().Paused, 0);
+        EXPECT_TRUE(ButtonsShow(player.state(), ButtonState::Playing));
+        player.panel().Command(ControlId::Stop);
+        EXPECT_EQ(player.drive->requestLog().back(), "stop");
+
+        // A number past the disc's last track plays nothing.
+        player.drive->clearRequestLog();
+        player.frame().TracksPopupCommand(TracksPopupId::MainMenu + tracks + 1);
+        EXPECT_TRUE(player.drive->requestLog().empty());
+        EXPECT_EQ(player.device().CurrentTrack, 5);
+    }
+}
+
+// With the drive held by another program the popup is built silently, as that state is
+// everywhere else: "CD in use " on the display, no box.
+TEST(TracksPopup, OpenedWhileAnotherProgramHoldsTheDriveSaysNothing) {
     TestPlayer player;
-    player.detectDisc();
-    const int tracks = player.device().GetNumTracks();
-    ASSERT_GE(tracks, 6);
-    const TPlayerState before = player.state();
-
-    player.drive->clearRequestLog();
-    player.frame().TracksPopupCommand(TracksPopupId::FirstTrack + 4);
-    ASSERT_FALSE(player.drive->requestLog().empty());
-    EXPECT_EQ(player.drive->requestLog().back(), "play 5 00:00 to 6 00");
-    EXPECT_EQ(player.device().CurrentTrack, 5);
-    EXPECT_EQ(player.state().PlayEnabled, before.PlayEnabled);
-    EXPECT_EQ(player.state().StopEnabled, before.StopEnabled);
-    EXPECT_EQ(player.state().PauseEnabled, before.PauseEnabled);
-
-    // A number past the disc's last track plays nothing.
-    player.drive->clearRequestLog();
-    player.frame().TracksPopupCommand(TracksPopupId::MainMenu + tracks + 1);
-    EXPECT_TRUE(player.drive->requestLog().empty());
-    EXPECT_EQ(player.device().CurrentTrack, 5);
+    player.device().CloseCD();
+    player.drive->faults().deviceInUse = true;
+    const auto popup = player.frame().BuildTracksPopup();
+    EXPECT_FALSE(player.device().DeviceOpen);
+    EXPECT_TRUE(player.prompter.messages().empty());
+    EXPECT_FALSE(player.device().errorShown()) << "the run's one report is still to come";
 }
 
 // Help opened from the popup is closed with the program; without it nothing is sent.

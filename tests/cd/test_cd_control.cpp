@@ -188,12 +188,18 @@ TEST(CDControlErrors, TheFirstErrorOfARunShowsOneBoxCaptionedWithItsLabel) {
             EXPECT_EQ(shown[0].icon, PromptIcon::Warning);
         }
 
-        // A later error of any kind: shown only when nothing has been shown yet.
+        // A later error of any kind: shown only when nothing has been shown yet. A device that
+        // is closed (held by another program, say) is asked nothing, and stays silent.
+        const std::size_t before = shown.size();
         rig.drive.fail.clear();
         rig.drive.fail["identity"] = DriveError::Failed;
         cd.GetInfo();
         rig.drive.fail["currentTrack"] = DriveError::Failed;
         cd.GetCurrentTrack();
+        if (!cd.DeviceOpen) {
+            EXPECT_EQ(shown.size(), before);
+            continue;
+        }
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].caption, c.caption ? c.caption : "GetInfo()");
         EXPECT_TRUE(cd.errorShown());
@@ -299,6 +305,25 @@ TEST(CDControlTimeInfo, AFailedQueryKeepsTheLastAnswerAndAnOpenDoorAnswersOneOne
     EXPECT_EQ(info.Seconds, 1);
     EXPECT_EQ(info.Track, 1);
     EXPECT_TRUE(rig.prompter.messages().empty());
+}
+
+// The query for callers outside the panel answers as GetTimeInfo does, without its record.
+TEST(CDControlTimeInfo, AnOutsideQueryLeavesTheSharedRecordAlone) {
+    CDControlRig rig(TestDisc({250, 180, 200}));
+    CDControl& cd = rig.start();
+    constexpr int32_t ItemTrack = CDControl::StatusItem | CDControl::StatusTrack;
+    const CDControl::TTimeInfo& shared = cd.GetTimeInfo(CDControl::StatusLength, ItemTrack, 1);
+
+    const std::optional<CDControl::TTimeInfo> answer =
+        cd.QueryTimeInfo(CDControl::StatusLength, ItemTrack, 2);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Minutes, 3);
+    EXPECT_EQ(answer->Seconds, 0);
+    EXPECT_EQ(shared.Minutes, 4);
+    EXPECT_EQ(shared.Seconds, 10);
+
+    rig.drive.fail["trackLength"] = DriveError::Failed;
+    EXPECT_FALSE(cd.QueryTimeInfo(CDControl::StatusLength, ItemTrack, 2));
 }
 
 TEST(CDControlPlayRange, BuildsTheRequestFromTheRange) {

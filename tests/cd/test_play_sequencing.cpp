@@ -499,6 +499,71 @@ TEST(PlaySequencingTrack, PlayTrackPlacesTheCursorAndTheOrderGoesOnFromThere) {
     }
 }
 
+// A chosen track starts the order afresh from its entry, whatever the order had done before.
+TEST(PlaySequencingTrack, AChosenTrackStartsTheOrderAfreshFromItsEntry) {
+    struct Case {
+        const char* name;
+        bool playLastFirst; // Play at the last entry before the choice
+        int32_t track;
+        const char* chosen;
+        Strings after; // what plays once the chosen track has ended
+    };
+    const Strings rest = {"play 3 00:00 to 4 00", "play 4 00:00 to 5 00", "play 5 00:00 to end"};
+    const Case cases[] = {
+        {"after Play at the last entry", true, 2, "play 2 00:00 to 3 00", rest},
+        {"from the start", false, 2, "play 2 00:00 to 3 00", rest},
+        {"the last entry ends the order", true, 5, "play 5 00:00 to end", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDControlRig rig(TestDisc(kFive));
+        CDControl& cd = rig.start(Order{1, 2, 3, 4, 5});
+        rig.state.ContPlay = 0;
+        if (c.playLastFirst) {
+            cd.SetOrderEnd(1);
+            cd.Play();
+            rig.time.advance(10s);
+        }
+        rig.virtualDrive.clearRequestLog();
+        cd.PlayTrack(c.track);
+        rig.time.advance(600s);
+        Strings after = rig.plays();
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front(), c.chosen);
+        after.erase(after.begin());
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(rig.state.PlayEnded, 1);
+    }
+}
+
+// A play the drive gives up on stops the order at its entry and is said once, in words.
+TEST(PlaySequencing, AFailedPlayIsReportedOnceAndStopsTheOrder) {
+    CDControlRig rig(TestDisc(kFive));
+    CDControl& cd = rig.start(Order{1, 2, 3, 4, 5});
+    cd.OrderPos = 2;
+    cd.Play();
+    cd.EvMciNotify(PlayNotice::Failure, rig.state.DeviceId);
+    EXPECT_EQ(cd.Playing, 0);
+    EXPECT_EQ(rig.state.PlayEnded, 1) << "the panel shows the Stopped buttons";
+    EXPECT_EQ(cd.OrderPos, 2);
+    const auto& shown = rig.prompter.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "PlayRange()");
+    EXPECT_TRUE(shown[0].text.startsWith("Track 3 could not be played"))
+        << shown[0].text.toStdString();
+
+    // Play tries the entry again; a second failure is not shown again.
+    cd.Play();
+    EXPECT_EQ(rig.plays().back(), "play 3 00:00 to 4 00");
+    EXPECT_EQ(rig.state.PlayEnded, 0);
+    cd.EvMciNotify(PlayNotice::Failure, rig.state.DeviceId);
+    EXPECT_EQ(shown.size(), 1u);
+    // Another device's failure is none of this one's.
+    cd.Play();
+    cd.EvMciNotify(PlayNotice::Failure, rig.state.DeviceId + 1);
+    EXPECT_EQ(cd.Playing, 1);
+}
+
 TEST(PlaySequencingOrder, AReloadKeepsTheCursorInsideTheNewOrder) {
     struct Case {
         int32_t pos;

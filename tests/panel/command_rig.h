@@ -23,7 +23,8 @@ inline DiscToc DiscOfTracks(int tracks) {
 }
 
 // A shown player whose disc has been taken in as the disc wait takes it in: the record is
-// loaded, the buttons are Stopped and the panel polls. Settings stay as a test sets them.
+// loaded, the buttons are Stopped and the panel polls. Settings are the first run's defaults,
+// read at start-up, unless a test sets them.
 struct CommandRig {
     explicit CommandRig(std::optional<DiscToc> disc = VirtualDrive::DemoDisc())
         : player(Options(std::move(disc))) {

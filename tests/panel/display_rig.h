@@ -72,9 +72,10 @@ struct DisplayRig {
         return options;
     }
 
-    // Plays `track` from m:s into it, as a seek or a drag does.
+    // Plays `track` from m:s into it, as a seek or a drag does, buttons included.
     void playFrom(int track, int minutes, int seconds) {
         const int next = track + 1 > cd.GetNumTracks() ? 0 : track + 1;
+        panel.ShowNewPlay();
         cd.PlayRange(uint8_t(track), uint8_t(next), uint8_t(minutes), uint8_t(seconds), 0);
         cd.CurrentTrack = uint8_t(track);
     }

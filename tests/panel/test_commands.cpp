@@ -216,6 +216,53 @@ TEST(Transport, SkipBackOnceRestartsAndTwiceGoesBack) {
     }
 }
 
+// After a non-continuous order has run out the device still counts a play: a skip plays again,
+// and the buttons leave the Stopped state that the poll had set.
+TEST(Transport, ASkipAfterTheOrderRanOutShowsThePlay) {
+    struct Case {
+        const char* name;
+        int id;
+        std::vector<int> played;
+    };
+    const Case cases[] = {
+        {"Skip Ahead", ControlId::SkipAhead, {2}},
+        {"Skip Back", ControlId::SkipBack, {1}},
+        {"Previous Track", MenuId::PreviousTrack, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandRig rig(DiscOfTracks(3));
+        rig.state().ContPlay = 0;
+        rig.device().SetOrderEnd(1);
+        rig.panel().Command(ControlId::Play);
+        rig.player.time.advance(181s);
+        ASSERT_TRUE(ButtonsShow(rig.state(), ButtonState::Stopped));
+        ASSERT_EQ(rig.device().Playing, 1);
+        rig.player.drive->clearRequestLog();
+
+        rig.panel().Command(c.id);
+        EXPECT_EQ(rig.playedTracks(), c.played);
+        EXPECT_TRUE(ButtonsShow(rig.state(), ButtonState::Playing));
+        rig.panel().Command(ControlId::Stop);
+        EXPECT_EQ(rig.log().back(), "stop");
+    }
+}
+
+// A play the drive gives up on: one message in words, and the Stopped buttons at the next poll.
+TEST(Transport, AFailedPlayIsSaidOnceAndShowsTheStoppedButtons) {
+    CommandRig rig;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        rig.panel().Command(ControlId::Play);
+        ASSERT_TRUE(ButtonsShow(rig.state(), ButtonState::Playing));
+        rig.device().EvMciNotify(PlayNotice::Failure, rig.state().DeviceId);
+        rig.player.time.advance(1s);
+        EXPECT_TRUE(ButtonsShow(rig.state(), ButtonState::Stopped));
+        ASSERT_EQ(rig.player.prompter.messages().size(), 1u);
+        EXPECT_TRUE(rig.player.prompter.messages()[0].text.startsWith("Track 1 "));
+    }
+}
+
 // The same command by button click, menu item and the frame's message asks the same of the
 // drive.
 TEST(CommandRoutes, ClickMenuAndMessageRunTheSameAction) {
@@ -334,6 +381,7 @@ TEST(PlayModes, ContinuousAndRandomToggleAndRedrawTheirIndicators) {
           Case{MenuId::RandomOrder, &TPlayerState::RandPlay, &TWakoraDlgClient::RandomRect,
                PictureId::RandomOn, PictureId::RandomOff}}) {
         CommandRig rig;
+        rig.state().*c.mode = 0;
         const QPoint at = (rig.panel().*c.square).topLeft();
         rig.panel().Command(c.id);
         EXPECT_EQ(rig.state().*c.mode, 1) << c.id;
@@ -345,34 +393,49 @@ TEST(PlayModes, ContinuousAndRandomToggleAndRedrawTheirIndicators) {
     }
 }
 
-// Intro play restarts the entry at the cursor in the new mode while the disc plays; stopped
-// or paused, the mode changes and nothing starts.
-TEST(PlayModes, IntroRestartsPlayOnlyWhilePlaying) {
+// The intro toggle plays the entry at the cursor in the new mode, from any state with a disc
+// to play, and the buttons show that play.
+TEST(PlayModes, IntroPlaysTheEntryAtTheCursorInTheNewMode) {
     struct Case {
         const char* name;
         std::vector<int> before;
+        uint8_t introBefore;
         std::vector<std::string> expected;
+        ButtonState buttons;
     };
     const Case cases[] = {
-        {"stopped", {}, {}},
-        {"playing", {ControlId::Play}, {"play 1 00:00 to 1 07"}},
-        {"paused", {ControlId::Play, ControlId::Pause}, {}},
+        {"stopped", {}, 0, {"play 1 00:00 to 1 07"}, ButtonState::Playing},
+        {"playing", {ControlId::Play}, 0, {"play 1 00:00 to 1 07"}, ButtonState::Playing},
+        {"paused",
+         {ControlId::Play, ControlId::Pause},
+         0,
+         {"play 1 00:00 to 1 07"},
+         ButtonState::Playing},
+        {"switched off while stopped", {}, 1, {"play 1 00:00 to 2 00"}, ButtonState::Playing},
+        {"door open", {ControlId::Eject}, 0, {}, ButtonState::DoorOpen},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         CommandRig rig;
         rig.state().IntroLength = 7;
+        rig.state().IntroPlay = c.introBefore;
         for (const int id : c.before)
             rig.panel().Command(id);
-        const auto flags = EnableFlags(rig.state());
         rig.player.drive->clearRequestLog();
 
         rig.panel().Command(MenuId::IntroPlay);
 
-        EXPECT_EQ(rig.state().IntroPlay, 1) << c.name;
-        EXPECT_TRUE(BufferShows(rig.panel(), rig.panel().IntroRect.topLeft(), PictureId::IntroOn))
-            << c.name;
-        EXPECT_EQ(rig.log(), c.expected) << c.name;
-        EXPECT_EQ(EnableFlags(rig.state()), flags) << c.name;
+        EXPECT_EQ(rig.state().IntroPlay, !c.introBefore);
+        EXPECT_TRUE(BufferShows(rig.panel(), rig.panel().IntroRect.topLeft(),
+                                c.introBefore ? PictureId::IntroOff : PictureId::IntroOn));
+        EXPECT_EQ(rig.log(), c.expected);
+        EXPECT_TRUE(ButtonsShow(rig.state(), c.buttons));
+        EXPECT_EQ(rig.device().Paused, 0);
+        // The Stop button stops what plays.
+        if (c.buttons == ButtonState::Playing) {
+            rig.panel().Command(ControlId::Stop);
+            EXPECT_EQ(rig.log().back(), "stop");
+        }
     }
 }
 

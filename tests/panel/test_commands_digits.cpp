@@ -31,16 +31,31 @@ TEST(TrackDigits, OneAndTwoDigitNumbersOnDiscsOfEveryLength) {
         std::vector<int> played;
     };
     const Case cases[] = {
-        {9, {1}, false, {1}},     {9, {9}, false, {9}},
+        {9, {1}, false, {1}},
+        {9, {9}, false, {9}},
         {9, {0}, false, {}},      // track 10 is not on the disc
         {10, {1, 0}, true, {10}}, // exactly ten tracks: 1 begins a number
-        {12, {1, 2}, true, {12}}, {12, {1}, true, {1}},
-        {12, {1, 0}, true, {10}}, {12, {0}, false, {10}},
-        {12, {2}, false, {2}},    {12, {1, 5}, true, {}}, // above the track count
-        {25, {2}, true, {2}},     {25, {2, 5}, true, {25}},
-        {25, {2, 6}, true, {}},   {25, {3}, false, {3}},
-        {35, {3}, true, {3}},     {35, {3, 5}, true, {35}},
-        {35, {3, 0}, true, {30}}, {35, {4}, false, {4}},
+        {12, {1, 2}, true, {12}},
+        {12, {1}, true, {1}},
+        {12, {1, 0}, true, {10}},
+        {12, {0}, false, {10}},
+        {12, {2}, false, {2}},
+        {12, {1, 5}, true, {}}, // above the track count
+        {25, {2}, true, {2}},
+        {25, {2, 5}, true, {25}},
+        {25, {2, 6}, true, {}},
+        {25, {3}, false, {3}},
+        {35, {3}, true, {3}},
+        {35, {3, 5}, true, {35}},
+        {35, {3, 0}, true, {30}},
+        {35, {4}, false, {4}},
+        // Any first digit d waits on a disc of 10·d tracks or more.
+        {45, {4, 2}, true, {42}},
+        {45, {5}, false, {5}},
+        {99, {5, 5}, true, {55}},
+        {99, {9, 9}, true, {99}},
+        {99, {9}, true, {9}},
+        {99, {0}, false, {10}},
     };
     for (const Case& c : cases) {
         std::string name = std::to_string(c.tracks) + " tracks, digits";

@@ -1,5 +1,8 @@
 #include "display_rig.h"
 
+#include "buttons/button_state.h"
+
+#include "core/command_ids.h"
 #include "core/player_state.h"
 #include "panel/display_geometry.h"
 #include "panel/track_text_font.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -181,15 +185,48 @@ TEST(DisplayRefresh, GivenDigitsAreShownAsTheyCome) {
     EXPECT_EQ(Reading(rig.buffer()), "12 34:56 78:90");
 }
 
-TEST(DisplayRefresh, StoppedKeepsTheTrackTimeAndShowsWhatTheLastQueryLeft) {
-    DisplayRig rig;
-    rig.player.state().TrackTime = 1;
-    rig.playFrom(5, 3, 27);
-    rig.panel.RefreshDisplay(false);
-    rig.cd.Stop();
-    rig.panel.RefreshDisplay(false);
-    // The progress bar's last query read the start of track 5.
-    EXPECT_EQ(Reading(rig.buffer()), "05 17:37 00:43");
+// A disc that stands shows one reading: the start of the track that Play would play, with the
+// track time and the progress bar to match, wherever the drive's head was left.
+TEST(DisplayRefresh, AStandingDiscShowsTheStartOfItsTrack) {
+    struct Case {
+        const char* name;
+        uint8_t trackTime;
+        bool orderEnds; // the order 5 runs out instead of a Stop
+        const char* reading;
+    };
+    const Case cases[] = {
+        {"stopped, time left", 1, false, "05 17:37 04:10"},
+        {"stopped, time played", 0, false, "05 17:37 00:00"},
+        {"the order ran out", 1, true, "05 17:37 04:10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayRig rig;
+        rig.panel.EnterCycleState(CycleState::Polling);
+        SetButtonState(rig.player.state(), ButtonState::Stopped);
+        rig.player.state().TrackTime = c.trackTime;
+        rig.player.state().ContPlay = 0;
+        rig.cd.SetOrder({5});
+        rig.cd.Play();
+        rig.panel.ShowNewPlay();
+        rig.player.time.advance(std::chrono::seconds(207));
+        rig.panel.RefreshDisplay(false);
+        ASSERT_NE(Reading(rig.buffer()), c.reading);
+        if (c.orderEnds) {
+            // Its notice, whatever the head was doing: the poll has not taken the end in yet.
+            rig.cd.EvMciNotify(PlayNotice::Successful, rig.player.state().DeviceId);
+            ASSERT_EQ(rig.player.state().PlayEnded, 1);
+            ASSERT_EQ(rig.cd.Playing, 1) << "the device still counts the play";
+        } else {
+            rig.panel.Command(ControlId::Stop);
+        }
+        // A time query of someone else (the media controls, say) changes nothing.
+        rig.cd.GetTimeInfo(CDControl::StatusLength, CDControl::StatusItem, 0);
+        rig.panel.RefreshDisplay(false);
+        EXPECT_EQ(Reading(rig.buffer()), c.reading);
+        for (const int column : {2, 100, 230})
+            EXPECT_EQ(rig.pixel(100 + column, 105), kGrey) << "column " << column;
+    }
 }
 
 TEST(DisplayRefresh, EveryDigitIsZeroWithTheDeviceClosedOrNoTrackTable) {
@@ -212,6 +249,7 @@ TEST(DisplayRefresh, HundredMinutesOrMoreShowAs99) {
     disc.tracks.push_back(DiscTrack{0, true});
     disc.leadOutLba = (105 * 60 + 30) * kFramesPerSecond;
     DisplayRig rig(DisplayRig::WithDisc(disc));
+    rig.player.state().TrackTime = 0;
     rig.playFrom(1, 100, 30);
     rig.panel.RefreshDisplay(false);
     EXPECT_EQ(Reading(rig.buffer()), "01 99:32 99:30");

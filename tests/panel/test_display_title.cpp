@@ -185,6 +185,7 @@ TEST(DisplayTitle, TheTitleLineShowsTitleAndArtistAgainWhenTheTitlesChange) {
 TEST(TrackText, DragTextIsFormattedAndErasedToExactlyItsExtent) {
     TitleRig rig;
     TWakoraDlgClient& panel = rig.panel;
+    rig.player.state().TrackTime = 0;
     rig.playFrom(5, 0, 0);
     rig.show("Five ");
     const QImage before = rig.buffer().copy();

@@ -71,12 +71,18 @@ TEST(Hints, ButtonsAndAreasAreNamed) {
     EXPECT_EQ(TipAt(panel, panel.ProgressRect.bottomRight() + QPoint(0, 1)), "");
 }
 
-TEST(Hints, NoneBeforeTheFirstSettingsLoad) {
-    MenuRig rig;
-    TWakoraDlgClient& panel = rig.panel();
-    ASSERT_EQ(rig.state().FlyByHints, 0);
-    EXPECT_EQ(ButtonTip(panel, ControlId::SkipBack), "");
-    EXPECT_EQ(TipAt(panel, panel.ContinuousRect.center()), "");
+// The settings read at start-up decide the hints before any disc is taken in.
+TEST(Hints, FollowTheSettingsReadAtStart) {
+    for (const uint8_t hints : {0, 1}) {
+        SCOPED_TRACE(hints);
+        TestPlayerOptions options = MenuRig::Shown();
+        options.disc = std::nullopt;
+        options.readSettings = [hints](TPlayerState& state) { state.FlyByHints = hints; };
+        MenuRig rig(std::move(options));
+        TWakoraDlgClient& panel = rig.panel();
+        EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), hints ? "Seek Back" : "");
+        EXPECT_EQ(TipAt(panel, panel.ContinuousRect.center()), hints ? "Continuous Play" : "");
+    }
 }
 
 TEST(Hints, SwitchOffAndOnAtOnceAndEndWithTheCloseQuery) {

@@ -1,7 +1,9 @@
 #include "app/sdi_dec_frame.h"
+#include "catalogue/store_port.h"
 #include "core/command_ids.h"
 #include "panel/wakora_dlg_client.h"
 #include "res/pictures.h"
+#include "settings/settings_store.h"
 #include "support/player_builder.h"
 
 #include <QGuiApplication>
@@ -135,20 +137,30 @@ TEST(PanelGeometry, CentredOnScreensOfAnySize) {
         EXPECT_EQ(CentredOrigin(c.screen, QSize(507, 189)), c.origin) << c.screen.width();
 }
 
-TEST(PanelState, BeforeTheFirstDiscOnlyDisplayIsSet) {
-    TestPlayer player;
+// The settings are read before the window shows, with no disc in the drive, and a change
+// the user makes then is kept by the close.
+TEST(PanelState, TheSettingsAreReadAtStartAndAChangeWithoutADiscIsKept) {
+    TestPlayerOptions options;
+    options.disc = std::nullopt;
+    TestPlayer player(std::move(options));
     const TPlayerState& s = player.state();
-    const uint8_t flags[] = {s.Autoload,       s.PlayOnStart, s.StopOnExit, s.FlyByHints,
-                             s.MinimizeOnPlay, s.TrackTime,   s.Switch,     s.AlwaysOnTop,
-                             s.ContPlay,       s.IntroPlay,   s.RandPlay,   s.AlarmOn};
-    for (const uint8_t flag : flags)
-        EXPECT_EQ(flag, 0);
-    EXPECT_EQ(s.IntroLength, 0);
-    EXPECT_EQ(s.SwitchLength, 0);
-    EXPECT_EQ(s.AlarmTime, 0u);
-    EXPECT_EQ(s.StopTime, 0u);
-    EXPECT_EQ(s.AlarmTrackNumber, 0);
+    // The first run's defaults.
+    EXPECT_EQ(s.PlayOnStart, 1);
+    EXPECT_EQ(s.ContPlay, 1);
+    EXPECT_EQ(s.FlyByHints, 1);
+    EXPECT_EQ(s.RandPlay, 0);
+    EXPECT_EQ(s.IntroLength, 7);
+    EXPECT_EQ(s.SwitchLength, 5);
+    EXPECT_EQ(s.AlarmTrackNumber, 1);
     EXPECT_EQ(s.Display, 1);
+
+    player.panel().Command(MenuId::RandomOrder);
+    player.frame().CanClose();
+    const auto key = player.store().openKey(SettingsStore::kKeyPath);
+    ASSERT_TRUE(key);
+    uint8_t random = 0;
+    EXPECT_TRUE(key->readValue("RandPlay", &random, 1));
+    EXPECT_EQ(random, 1);
 }
 
 TEST(PanelState, PathsFontAndDiscWait) {

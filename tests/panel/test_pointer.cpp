@@ -71,6 +71,7 @@ TEST(PointerIndicators, AClickTogglesTheModeAndRedrawsItsSquare) {
     for (const IndicatorCase& c : kIndicators) {
         SCOPED_TRACE(c.top);
         TPlayerState& state = rig.player.state();
+        state.*c.flag = 0;
         for (const uint8_t expected : {1, 0}) {
             rig.click(c.at);
             EXPECT_EQ(state.*c.flag, expected);
@@ -96,6 +97,7 @@ TEST(PointerIndicators, TheIntroClickRestartsTheEntryOnlyWhilePlaying) {
 
 TEST(PointerDisplay, AClickSwitchesToTheTitleAndASecondBackToEveryDigit) {
     PointerRig rig;
+    rig.player.state().TrackTime = 0;
     rig.playFrom(5, 3, 27);
     rig.paint();
     ASSERT_EQ(Reading(rig.buffer()), "05 21:04 03:27");

@@ -34,9 +34,9 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
     EXPECT_EQ(panel().NoDiscShown, 1);
     EXPECT_EQ(panel().TitleText, "No audio CD ");
     EXPECT_TRUE(ButtonsShow(ButtonState::NoDisc));
-    // Nothing is loaded before an audio disc is found.
-    EXPECT_FALSE(SettingsStored(*player));
-    EXPECT_EQ(state().PlayOnStart, 0);
+    // The settings were read at start-up, before any disc: the first run stored its defaults.
+    EXPECT_TRUE(SettingsStored(*player));
+    EXPECT_EQ(state().PlayOnStart, 1);
 
     Advance(3s);
     ExpectState(CycleState::WaitingForDisc);
@@ -47,9 +47,8 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
     ExpectState(CycleState::Polling);
     EXPECT_EQ(panel().NoDiscShown, 0);
     EXPECT_EQ(state().DoorClosed, 1);
-    // Record and settings: the first run stores the defaults, "PlayOnStart" among them.
+    // The record, and the settings again.
     EXPECT_EQ(RecordText(*player, DiscRecord::kCount), "12");
-    EXPECT_TRUE(SettingsStored(*player));
     EXPECT_EQ(state().PlayOnStart, 1);
     EXPECT_EQ(state().SwitchLength, 5);
     EXPECT_EQ(panel().TitleLine()->text(), QStringLiteral("Unknown / Unknown"));
@@ -58,6 +57,62 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
     EXPECT_EQ(device().Playing, 1);
     EXPECT_TRUE(ButtonsShow(ButtonState::Playing));
     EXPECT_EQ(panel().FirstDisc, 0);
+}
+
+// The first disc plays from its play list's first entry; only a disc the drive is already
+// playing goes on from the drive's track.
+TEST_F(TimerCycleTest, TheFirstDiscPlaysItsPlayListsFirstEntry) {
+    struct Case {
+        const char* playList;
+        int drivePlays; // 0: the drive stands, as on a disc that has not played
+        const char* first;
+    };
+    const Case cases[] = {
+        {"2 0", 0, "play 3 00:00 to 4 00"},
+        {"1 2 0", 0, "play 2 00:00 to 3 00"},
+        {"0 1 2", 0, "play 1 00:00 to 2 00"},
+        {"0 1 2 3 4 5", 4, "play 4 00:00 to 5 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playList);
+        Build();
+        {
+            auto record = player->store().createKey(DiscRecord::KeyPath(device().GetInfo()));
+            ASSERT_TRUE(record);
+            ASSERT_TRUE(WriteText(*record, DiscRecord::kCount, "12"));
+            ASSERT_TRUE(WriteText(*record, DiscRecord::kPlaylist, c.playList));
+        }
+        if (c.drivePlays) {
+            PlayRequest request;
+            request.from = TrackPosition{c.drivePlays, 0, 10};
+            ASSERT_EQ(player->drive->play(request), DriveError::None);
+        }
+        player->drive->clearRequestLog();
+        TakeInDisc();
+        ASSERT_FALSE(Requests().empty());
+        EXPECT_EQ(Requests().front(), c.first);
+    }
+}
+
+// The volume bar follows a change that another program makes, at the next poll.
+TEST_F(TimerCycleTest, ThePollRedrawsTheVolumeBarWhenAnotherProgramMovesTheLevel) {
+    Build();
+    TakeInDisc();
+    const QPoint nearTop(63, 50);
+    ASSERT_EQ(panel().Volume.VolumeLevel, 50);
+    ASSERT_EQ(panel().BackBuffer.pixel(nearTop), 0xff808080u) << "grey above the level";
+
+    player->mixer.values(0) = {65535, 65535};
+    Advance(1s);
+    EXPECT_EQ(panel().Volume.VolumeLevel, 100);
+    EXPECT_EQ(panel().BackBuffer.pixel(nearTop), 0xff00ff00u);
+
+    // A tick without a change leaves the bar alone.
+    panel().DisplayVars.RecordUpdates = true;
+    panel().DisplayVars.Updates.clear();
+    Advance(1s);
+    for (const QRect& area : panel().DisplayVars.Updates)
+        EXPECT_FALSE(area.contains(nearTop));
 }
 
 TEST_F(TimerCycleTest, ASecondDiscLoadsTheSettingsAgainButDoesNotPlay) {

@@ -65,7 +65,6 @@ TEST_F(SettingsStoreTest, FirstRunStoresEveryDefaultByteForByte) {
     EXPECT_EQ(state_.RandPlay, 0);
     EXPECT_EQ(state_.IntroLength, 7);
     EXPECT_EQ(state_.StopOn, 0);
-    EXPECT_TRUE(settings_->loaded());
 }
 
 // Values no two fields share, so a value written from or read into the wrong field shows.
@@ -124,24 +123,27 @@ TEST_F(SettingsStoreTest, EachValueIsReadWithItsFieldsOwnWidth) {
     EXPECT_EQ(value(kSettings, "IntroLength"), (Bytes{7, 0, 0, 0}));
 }
 
-TEST_F(SettingsStoreTest, SaveIsSkippedUntilTheFirstLoadOfTheRun) {
+// The start-up read takes the stored values in and leaves the disc alone; every save writes,
+// whether or not a disc was ever loaded.
+TEST_F(SettingsStoreTest, TheStartUpReadTouchesNoDiscAndEverySaveWrites) {
+    store(kSettings, "ContPlay", {0});
+    store(kSettings, "IntroLength", {12, 0, 0, 0});
+    store(recordKey(), "Checked", {0});
+    state_.ContPlay = 1;
+
+    settings_->ReadSettings();
+    EXPECT_EQ(state_.ContPlay, 0);
+    EXPECT_EQ(state_.IntroLength, 12);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(value(recordKey(), "Checked"), Bytes{0});
+
     state_.ContPlay = 1;
     state_.Autoload = 1;
     state_.AutoloadChanged = 1;
     settings_->SaveSettings();
-    EXPECT_EQ(store_->openKey(kSettings), nullptr) << "no settings were ever stored";
-    EXPECT_EQ(state_.AutoloadChanged, 1) << "the handler change waits for a save that writes";
-
-    store(kSettings, "ContPlay", {0});
-    settings_->SaveSettings();
-    EXPECT_EQ(value(kSettings, "ContPlay"), Bytes{0}) << "stored settings not yet loaded";
-    EXPECT_EQ(value(kSettings, "IntroLength"), std::nullopt);
-
-    settings_->LoadSettings();
-    EXPECT_EQ(state_.ContPlay, 0);
-    state_.ContPlay = 1;
-    settings_->SaveSettings();
     EXPECT_EQ(value(kSettings, "ContPlay"), Bytes{1});
+    EXPECT_EQ(value(kSettings, "IntroLength"), (Bytes{12, 0, 0, 0}));
+    EXPECT_EQ(state_.AutoloadChanged, 0) << "the handler change went with the save";
 }
 
 TEST_F(SettingsStoreTest, FirstContactImportsTitlesOncePerDisc) {

@@ -42,12 +42,25 @@ TestPlayer::TestPlayer(TestPlayerOptions options) {
         options.mixer(mixer);
     else
         mixer.add(FakeMixer::Speakers(2, 100, 0, 32767));
+    const bool ownLoad = static_cast<bool>(options.loadSettings);
     auto load = std::move(options.loadSettings);
-    if (!load)
+    if (!ownLoad)
         load = [this](TPlayerState&) { settings_->LoadSettings(); };
-    app_ = std::make_unique<TWakoraApp>(PlayerPorts{time, prompter, *store_, *drive, mixer,
-                                                    std::move(options.saveSettings),
-                                                    std::move(load), &help, &notifier});
+    PlayerPorts ports{time,
+                      prompter,
+                      *store_,
+                      *drive,
+                      mixer,
+                      options.saveSettings ? std::move(options.saveSettings)
+                                           : [this](TPlayerState&) { settings_->SaveSettings(); },
+                      std::move(load),
+                      &help,
+                      &notifier};
+    if (options.readSettings)
+        ports.readSettings = std::move(options.readSettings);
+    else if (!ownLoad)
+        ports.readSettings = [this](TPlayerState&) { settings_->ReadSettings(); };
+    app_ = std::make_unique<TWakoraApp>(ports);
     discHandlers_ = std::make_unique<QuietDiscHandlers>();
     autoPlay_ = std::make_unique<AutoPlayRegistration>(
         app_->State(), *discHandlers_, QCoreApplication::applicationFilePath().toStdString());

@@ -33,11 +33,14 @@ class SettingsStore;
 struct TestPlayerOptions {
     std::optional<DiscToc> disc = VirtualDrive::DemoDisc();
     ShowCommand show = ShowCommand::Hidden;
-    // Replaces the settings save of the close query.
+    // Replaces the settings save, which is otherwise the settings store's on the test's store.
     std::function<void(TPlayerState&)> saveSettings;
     // Replaces the settings load of the disc wait, which is otherwise the settings store on
     // the test's store (with a disc-insert handler registry that records nothing).
     std::function<void(TPlayerState&)> loadSettings;
+    // Replaces the start-up read, which is otherwise the settings store's (none when
+    // loadSettings is replaced).
+    std::function<void(TPlayerState&)> readSettings;
     // Builds the mixer before the panel opens it; without it the mixer has one stereo
     // speakers fader of 100 steps at half volume.
     std::function<void(FakeMixer&)> mixer;
