@@ -65,19 +65,29 @@ void DiscCatalogue::RepairDiscRecord(const std::string& keyPath) {
     const int32_t tracks = device_.GetNumTracks();
     bool complete = true;
     for (int32_t i = 0; i < tracks && complete; ++i) {
-        complete = ReadText(*key, std::to_string(i)).has_value();
+        complete = key->valueSize(std::to_string(i)).has_value();
     }
     if (complete) {
         return;
     }
+    // Only what is missing: a title, an artist or a play list that the record holds is the
+    // user's (or an import's) and stays.
+    const auto missing = [&](std::string_view name) { return !key->valueSize(name); };
+    const auto fill = [&](std::string_view name, const std::string& text) {
+        if (missing(name)) {
+            WriteText(*key, name, text);
+        }
+    };
     for (int32_t i = 0; i < tracks; ++i) {
-        WriteText(*key, std::to_string(i), DiscRecord::DefaultTrackTitle(i));
+        fill(std::to_string(i), DiscRecord::DefaultTrackTitle(i));
     }
-    WriteText(*key, DiscRecord::kArtist, DiscRecord::kUnknown);
-    WriteText(*key, DiscRecord::kTitle, DiscRecord::kUnknown);
-    WriteText(*key, DiscRecord::kCount, std::to_string(tracks));
-    DiscRecord::WriteChecked(*key, 1);
-    WriteText(*key, DiscRecord::kPlaylist, DiscRecord::DefaultPlayList(tracks));
+    fill(DiscRecord::kArtist, std::string(DiscRecord::kUnknown));
+    fill(DiscRecord::kTitle, std::string(DiscRecord::kUnknown));
+    fill(DiscRecord::kCount, std::to_string(tracks));
+    if (missing(DiscRecord::kChecked)) {
+        DiscRecord::WriteChecked(*key, 1);
+    }
+    fill(DiscRecord::kPlaylist, DiscRecord::DefaultPlayList(tracks));
 }
 
 std::optional<std::string> DiscCatalogue::SetDisplayText(int kind) {
@@ -186,7 +196,7 @@ void DiscCatalogue::ImportTitles() {
 void DiscCatalogue::ImportFromProfile(const PrivateProfile& profile, const std::string& section,
                                       ProfileLayout layout) {
     if (auto key = store_.createKey(CurrentDiscKey())) {
-        TitleImport::Copy(*key, profile, section, layout);
+        TitleImport::Copy(*key, profile, section, layout, device_.GetNumTracks());
         key->close();
     }
     AddToTitlesFile();

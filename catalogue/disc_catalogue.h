@@ -36,8 +36,9 @@ public:
     // play list, and loads its play order into the device. Nothing without an audio disc.
     void LoadDiscRecord(CDControl& device) override;
 
-    // Resets the record at keyPath to the defaults (title and artist included) when it lacks
-    // the title of one of the disc's tracks.
+    // When the record at keyPath lacks the title of one of the disc's tracks, writes the
+    // defaults of the values it lacks (track titles, title, artist, count, play list, and
+    // "Checked" as 1); what it holds is kept.
     void RepairDiscRecord(const std::string& keyPath);
 
     // The panel's title-mode text for `kind`: the current track's title followed by one
