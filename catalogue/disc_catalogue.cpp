@@ -33,7 +33,17 @@ std::string ReadTextOrEmpty(StoreKey& key, std::string_view name) {
 } // namespace
 
 DiscCatalogue::DiscCatalogue(KeyValueStore& store, CDControl& device, const TPlayerState& state)
-    : store_(store), device_(device), state_(state) {}
+    : store_(store), device_(device), state_(state),
+      titlesFallback_(std::make_shared<TitlesFile::Fallback>()) {
+    titlesFallback_->report = [this](const QString& path) {
+        if (report_) {
+            report_(QStringLiteral("Spindlo does not follow the symbolic link %1. The list of "
+                                   "disc titles is kept until the program ends, but it is not "
+                                   "saved.")
+                        .arg(QDir::toNativeSeparators(path)));
+        }
+    };
+}
 
 std::string DiscCatalogue::CurrentDiscKey() {
     return DiscRecord::KeyPath(device_.GetInfo(0));
@@ -134,7 +144,8 @@ TitlesFile DiscCatalogue::titlesFile() const {
     }
     return TitlesFile(QDir(QString::fromStdString(state_.ProgramDir))
                           .filePath(QString::fromUtf8(TitlesFile::kFileName.data(),
-                                                      TitlesFile::kFileName.size())));
+                                                      TitlesFile::kFileName.size())),
+                      titlesFallback_);
 }
 
 void DiscCatalogue::AddToTitlesFile() {
