@@ -2,6 +2,10 @@
 
 #include "platform/sqlite/store_file.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 namespace {
 
 // Key and value names use SQLite's NOCASE collation: ASCII letters compare without regard to
@@ -151,6 +155,67 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
     if (!connection->prepare(&failure))
         return failedWith(failure);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return connection;
+}
+
+namespace {
+
+// The file's URI for SQLite: the path with the characters that a URI gives a meaning escaped.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+bool HasNoLog(const std::string& path) {
+    struct stat info {};
+    return ::lstat((path + "-wal").c_str(), &info) != 0 || info.st_size == 0;
+}
+
+// Opens the store file for reading only: first as usual, then (where the usual way needs to
+// write its shared-memory file, as on a full disk) as a file that nobody changes, which it
+// is as long as no log waits beside it.
+sqlite3* OpenForReading(const std::string& path) {
+    for (const bool immutable : {false, true}) {
+        if (immutable && !HasNoLog(path))
+            break;
+        const std::string name = immutable ? FileUri(path) + "?immutable=1" : path;
+        sqlite3* db = nullptr;
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, SqliteConnection::kLockWaitMs);
+            if (FirstValue<int64_t>(db, "PRAGMA application_id") == int64_t(kStoreApplicationId))
+                return db;
+        }
+        sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<SqliteConnection> SqliteConnection::copyIntoMemory(const std::string& path) {
+    sqlite3* file = OpenForReading(path);
+    if (!file)
+        return nullptr;
+    sqlite3* memory = nullptr;
+    sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr);
+    std::shared_ptr<SqliteConnection> connection(new SqliteConnection(memory));
+    sqlite3_backup* backup = sqlite3_backup_init(memory, "main", file, "main");
+    const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+    sqlite3_close_v2(file);
+    int failure = SQLITE_OK;
+    if (!copied || !connection->checkOrCreateSchema(&failure) || !connection->prepare(&failure))
+        return nullptr;
     return connection;
 }
 

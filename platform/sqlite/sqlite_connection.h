@@ -47,6 +47,9 @@ public:
     // connection.
     static std::shared_ptr<SqliteConnection> open(const std::string& path,
                                                   StoreTrouble* trouble = nullptr);
+    // A store in memory holding a copy of the store file, which is read without following a
+    // symbolic link and never written; null when it cannot be read or is not a store.
+    static std::shared_ptr<SqliteConnection> copyIntoMemory(const std::string& path);
     // What an SQLite result code (extended or not) means for the store.
     static StoreTrouble TroubleFromResult(int code, int systemErrno);
     ~SqliteConnection();

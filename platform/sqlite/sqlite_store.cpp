@@ -35,6 +35,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(connection)));
 }
 
+std::unique_ptr<SqliteStore> SqliteStore::copyIntoMemory(const std::string& path) {
+    auto connection = SqliteConnection::copyIntoMemory(path);
+    if (!connection)
+        return nullptr;
+    return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(connection)));
+}
+
 SqliteStore::SqliteStore(std::shared_ptr<SqliteConnection> connection)
     : connection_(std::move(connection)) {}
 

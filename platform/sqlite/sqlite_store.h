@@ -24,6 +24,10 @@ public:
     static std::unique_ptr<SqliteStore> open(const std::string& path,
                                              std::string* movedAsideTo = nullptr,
                                              StoreTrouble* trouble = nullptr);
+    // A store in memory that starts as a copy of the store file, for a run that cannot write
+    // the file: it is read only (never through a symbolic link) and never written. Null when
+    // the file cannot be read or is not a store.
+    static std::unique_ptr<SqliteStore> copyIntoMemory(const std::string& path);
     ~SqliteStore() override;
 
     // Path components are separated by '\'; empty components are skipped, and the empty path

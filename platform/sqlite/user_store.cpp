@@ -73,14 +73,22 @@ std::unique_ptr<KeyValueStore> OpenUserStore(Prompter& prompter) {
         return store;
     }
 
+    // What the file holds is still the user's for this run where it can be read; a link is
+    // not followed, and a damaged file is not worth reading.
+    const bool readable = trouble != StoreTrouble::Symlink && trouble != StoreTrouble::Damaged &&
+                          trouble != StoreTrouble::CannotOpen;
+    store = readable ? SqliteStore::copyIntoMemory(QFile::encodeName(path).toStdString()) : nullptr;
     const QFileInfo file(path);
-    const QString kept = file.exists() || file.isSymLink()
-                             ? QStringLiteral(" The file has been left as it is.")
-                             : QString();
+    const QString kept = !file.exists() && !file.isSymLink() ? QString()
+                         : store ? QStringLiteral(" The file has been left as it is, and "
+                                                  "Spindlo goes on with what it holds.")
+                                 : QStringLiteral(" The file has been left as it is.");
     prompter.showMessage(
-        QStringLiteral("Spindlo cannot use its store %1: %2.%3 Settings and disc records will "
-                       "work until the program ends, but they will not be saved.")
+        QStringLiteral("Spindlo cannot use its store %1: %2.%3 Changes to settings and disc "
+                       "records will work until the program ends, but they will not be saved.")
             .arg(shownPath, Reason(trouble), kept),
         kCaption, PromptIcon::Warning);
+    if (store)
+        return store;
     return SqliteStore::open(":memory:");
 }

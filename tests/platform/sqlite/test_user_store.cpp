@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +38,13 @@ protected:
 
     QString storeDir() const { return config_.filePath("Varnick/Spindlo"); }
     QString storePath() const { return storeDir() + "/store.db"; }
+    void writeVersion(const std::string& version) {
+        auto store = OpenUserStore(prompter_);
+        ASSERT_TRUE(store);
+        auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+        ASSERT_TRUE(key);
+        ASSERT_TRUE(WriteText(*key, "Version", version));
+    }
 
     QTemporaryDir config_;
     QByteArray saved_;
@@ -120,6 +128,7 @@ TEST_F(UserStoreTest, AStoreOutOfReachIsLeftAndTheRunGoesOnInMemory) {
         std::function<void()> make;
         std::function<std::shared_ptr<void>()> condition;
         QString reason;
+        std::optional<std::string> version; // what the run starts with
     };
     const QString elsewhere = config_.filePath("elsewhere");
     const std::vector<Case> cases = {
@@ -130,20 +139,16 @@ TEST_F(UserStoreTest, AStoreOutOfReachIsLeftAndTheRunGoesOnInMemory) {
              ASSERT_TRUE(QFile::link(elsewhere, storePath()));
          },
          {},
-         "symbolic link"},
+         "symbolic link",
+         std::nullopt},
         {"a file the user may not write",
          [&] {
-             ASSERT_TRUE(OpenUserStore(prompter_));
+             writeVersion("1");
              ASSERT_EQ(chmod(QFile::encodeName(storePath()).constData(), 0400), 0);
          },
-         [] { return std::make_shared<ScopedPermissionsEnforced>(); }, "permission"},
-        {"a full disk",
-         [&] {
-             auto store = OpenUserStore(prompter_);
-             ASSERT_TRUE(store);
-             ASSERT_TRUE(store->createKey("Software"));
-         },
-         [] { return std::make_shared<ScopedFileSizeLimit>(0); }, "the disk is full"},
+         [] { return std::make_shared<ScopedPermissionsEnforced>(); }, "permission", "1"},
+        {"a full disk", [&] { writeVersion("1"); },
+         [] { return std::make_shared<ScopedFileSizeLimit>(0); }, "the disk is full", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,9 +170,11 @@ TEST_F(UserStoreTest, AStoreOutOfReachIsLeftAndTheRunGoesOnInMemory) {
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(storePath()))) << text.toStdString();
         EXPECT_EQ(QDir(storeDir()).entryList({"*.broken-*"}, QDir::AllEntries), QStringList());
 
-        // In memory: what is written can be read back, and the file never sees it.
+        // In memory, with what the file holds where it can be read: what is written can be
+        // read back, and the file never sees it.
         auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
         ASSERT_TRUE(key);
+        EXPECT_EQ(ReadText(*key, "Version"), c.version);
         ASSERT_TRUE(WriteText(*key, "Version", "2"));
         key.reset();
         key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
