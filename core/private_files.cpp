@@ -44,3 +44,11 @@ int OpenPrivateFile(const QString& path, int flags) {
     }
     return fd;
 }
+
+bool RestrictToOwner(const QString& path) {
+    const int fd = OpenPrivateFile(path, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
