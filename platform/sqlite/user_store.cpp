@@ -74,9 +74,10 @@ std::unique_ptr<KeyValueStore> OpenUserStore(Prompter& prompter) {
     }
 
     // What the file holds is still the user's for this run where it can be read; a link is
-    // not followed, and a damaged file is not worth reading.
+    // not followed, a damaged file is not worth reading, and a lock that kept the store out
+    // keeps readers out too (a second wait would only hold up the start).
     const bool readable = trouble != StoreTrouble::Symlink && trouble != StoreTrouble::Damaged &&
-                          trouble != StoreTrouble::CannotOpen;
+                          trouble != StoreTrouble::CannotOpen && trouble != StoreTrouble::Locked;
     store = readable ? SqliteStore::copyIntoMemory(QFile::encodeName(path).toStdString()) : nullptr;
     const QFileInfo file(path);
     const QString kept = !file.exists() && !file.isSymLink() ? QString()
