@@ -117,14 +117,14 @@ bool TitlesFile::useFallback() const {
     return fallback_ != nullptr;
 }
 
-std::unique_ptr<QIODevice> TitlesFile::open(int flags) const {
+std::unique_ptr<QIODevice> TitlesFile::openForReading() const {
     if (path_.isEmpty()) {
         return nullptr;
     }
     if (fallback_ && fallback_->active) {
         return nullptr;
     }
-    const int fd = OpenPrivateFile(path_, flags | O_NONBLOCK | O_NOCTTY);
+    const int fd = OpenPrivateFile(path_, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ELOOP) {
             useFallback();
@@ -133,9 +133,8 @@ std::unique_ptr<QIODevice> TitlesFile::open(int flags) const {
     }
     struct stat info {};
     auto file = std::make_unique<QFile>();
-    const auto mode = (flags & O_ACCMODE) == O_RDONLY ? QIODevice::ReadOnly : QIODevice::WriteOnly;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        !file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         errno = EINVAL; // there, but not a file to use
         return nullptr;
@@ -148,7 +147,7 @@ void TitlesFile::add(std::string_view identity, std::string_view title) {
         return;
     }
     std::string text;
-    if (auto file = open(O_RDONLY)) {
+    if (auto file = openForReading()) {
         text = PairToAppend(file.get(), identity, title);
     } else if (fallback_ && fallback_->active) {
         fallback_->text += ReadText(fallback_->text, [&](QIODevice& buffer) {
@@ -212,7 +211,7 @@ void TitlesFile::replace(const std::vector<Entry>& entries) {
 }
 
 TitlesFile::Listing TitlesFile::listTitles(std::string_view identity) const {
-    if (auto file = open(O_RDONLY)) {
+    if (auto file = openForReading()) {
         return ListTitles(*file, identity);
     }
     if (fallback_ && fallback_->active) {
@@ -223,7 +222,7 @@ TitlesFile::Listing TitlesFile::listTitles(std::string_view identity) const {
 }
 
 std::optional<std::string> TitlesFile::findByTitle(std::string_view title) const {
-    if (auto file = open(O_RDONLY)) {
+    if (auto file = openForReading()) {
         return FindByTitle(*file, title);
     }
     if (fallback_ && fallback_->active) {

@@ -67,9 +67,9 @@ public:
     static std::optional<std::string> FindByTitle(QIODevice& device, std::string_view title);
 
 private:
-    // The file opened with these flags, or null when it is missing or unusable (switching to
-    // the fallback when it is a symbolic link).
-    std::unique_ptr<QIODevice> open(int flags) const;
+    // The file opened for reading, or null when it is missing or unusable (switching to the
+    // fallback when it is a symbolic link); errno is ENOENT when it is missing.
+    std::unique_ptr<QIODevice> openForReading() const;
     bool useFallback() const;
     void appendToFile(const std::string& text) const;
 
