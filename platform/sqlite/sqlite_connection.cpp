@@ -104,8 +104,9 @@ StoreTrouble SqliteConnection::TroubleFromResult(int code, int systemErrno) {
     }
 }
 
-std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path,
+std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& givenPath,
                                                          StoreTrouble* trouble) {
+    const std::string path = givenPath == ":memory:" ? givenPath : ResolveDirectory(givenPath);
     const auto failed = [&](StoreTrouble why) {
         if (trouble)
             *trouble = why;
@@ -203,7 +204,7 @@ sqlite3* OpenForReading(const std::string& path) {
 } // namespace
 
 std::shared_ptr<SqliteConnection> SqliteConnection::copyIntoMemory(const std::string& path) {
-    sqlite3* file = OpenForReading(path);
+    sqlite3* file = OpenForReading(ResolveDirectory(path));
     if (!file)
         return nullptr;
     sqlite3* memory = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -95,6 +96,21 @@ StoreFileState PrepareStoreFile(const std::string& path, StoreTrouble* trouble) 
     const uint32_t id = uint32_t(header[68]) << 24 | uint32_t(header[69]) << 16 |
                         uint32_t(header[70]) << 8 | uint32_t(header[71]);
     return id == kStoreApplicationId ? StoreFileState::LooksValid : StoreFileState::NotAStore;
+}
+
+std::string ResolveDirectory(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size())
+        return path;
+    const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+    char* resolved = ::realpath(directory.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string result = resolved;
+    std::free(resolved);
+    if (result.back() != '/')
+        result += '/';
+    return result + path.substr(slash + 1);
 }
 
 std::optional<std::string> MoveStoreAside(const std::string& path) {

@@ -40,6 +40,12 @@ enum class StoreFileState {
 // at the path is neither followed nor changed.
 StoreFileState PrepareStoreFile(const std::string& path, StoreTrouble* trouble = nullptr);
 
+// The path with the symbolic links of its directory resolved and its last component as it
+// is. SQLite's no-follow open refuses a link anywhere in the path, but a linked directory
+// (a configuration directory kept elsewhere) is the user's choice; only a link in the store's
+// own place is refused. The path unchanged when its directory cannot be resolved.
+std::string ResolveDirectory(const std::string& path);
+
 // Renames the file and its -wal, -shm and -journal companions to a name beside it that does
 // not exist yet ("<path>.broken-<date>-<time>[-n]"); nothing is deleted or overwritten.
 // Answers the new name of the file, or none when it does not exist or cannot be moved.

@@ -275,6 +275,32 @@ TEST(StoreRecoveryTest, AStoreHeldByAnotherProgramIsNeitherMovedNorReplaced) {
     EXPECT_EQ(ReadText(*key, "Version"), "1");
 }
 
+// A link in the store's own place is refused; one among the directories above it is the
+// user's way of keeping the configuration elsewhere.
+TEST(StoreRecoveryTest, AStoreInALinkedDirectoryOpens) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real/config"));
+    ASSERT_EQ(symlink("real", QFile::encodeName(dir.filePath("linked")).constData()), 0);
+    const std::string path =
+        QFile::encodeName(dir.filePath("linked/config/store.db")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(WriteSoundStore(path));
+    StoreTrouble trouble = StoreTrouble::None;
+    auto store = SqliteStore::open(path, nullptr, &trouble);
+    ASSERT_TRUE(store) << int(trouble);
+    auto key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(ReadText(*key, "Version"), "1");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("real/config/store.db")));
+
+    key.reset();
+    store.reset();
+    store = SqliteStore::copyIntoMemory(path);
+    ASSERT_TRUE(store);
+    key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(ReadText(*key, "Version"), "1");
+}
+
 // Only SQLite's own verdict on the bytes makes a store damaged; the system's reason, where
 // there is one, names any other trouble.
 TEST(StoreRecoveryTest, OnlyNotADatabaseAndCorruptMeanDamaged) {
