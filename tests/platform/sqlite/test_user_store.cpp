@@ -146,7 +146,12 @@ TEST_F(UserStoreTest, AStoreOutOfReachIsLeftAndTheRunGoesOnInMemory) {
              writeVersion("1");
              ASSERT_EQ(chmod(QFile::encodeName(storePath()).constData(), 0400), 0);
          },
-         [] { return std::make_shared<ScopedPermissionsEnforced>(); }, "permission", "1"},
+         [] {
+             auto enforced = std::make_shared<ScopedPermissionsEnforced>();
+             EXPECT_TRUE(enforced->active());
+             return enforced;
+         },
+         "permission", "1"},
         {"a full disk", [&] { writeVersion("1"); },
          [] { return std::make_shared<ScopedFileSizeLimit>(0); }, "the disk is full", "1"},
     };
