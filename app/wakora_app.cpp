@@ -5,6 +5,7 @@
 #include "catalogue/disc_catalogue.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
+#include "core/prompter.h"
 #include "panel/wakora_dlg_client.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ TWakoraApp::TWakoraApp(const PlayerPorts& ports)
       Catalogue_(std::make_unique<DiscCatalogue>(ports.store, *CDDevice, State_)) {
     // Opening the device loads no record yet: the disc is taken in by the panel's disc wait.
     CDDevice->setDiscRecordLoader(Catalogue_.get());
+    Catalogue_->setReport([&prompter = ports.prompter](const QString& text) {
+        prompter.showMessage(text, QStringLiteral("Spindlo"), PromptIcon::Warning);
+    });
     // The close query of the frame runs even when the event loop is ended some other way.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {

@@ -33,7 +33,17 @@ std::string ReadTextOrEmpty(StoreKey& key, std::string_view name) {
 } // namespace
 
 DiscCatalogue::DiscCatalogue(KeyValueStore& store, CDControl& device, const TPlayerState& state)
-    : store_(store), device_(device), state_(state) {}
+    : store_(store), device_(device), state_(state),
+      titlesFallback_(std::make_shared<TitlesFile::Fallback>()) {
+    titlesFallback_->report = [this](const QString& path) {
+        if (report_) {
+            report_(QStringLiteral("Spindlo does not follow the symbolic link %1. The list of "
+                                   "disc titles is kept until the program ends, but it is not "
+                                   "saved.")
+                        .arg(QDir::toNativeSeparators(path)));
+        }
+    };
+}
 
 std::string DiscCatalogue::CurrentDiscKey() {
     return DiscRecord::KeyPath(device_.GetInfo(0));
@@ -65,19 +75,29 @@ void DiscCatalogue::RepairDiscRecord(const std::string& keyPath) {
     const int32_t tracks = device_.GetNumTracks();
     bool complete = true;
     for (int32_t i = 0; i < tracks && complete; ++i) {
-        complete = ReadText(*key, std::to_string(i)).has_value();
+        complete = key->valueSize(std::to_string(i)).has_value();
     }
     if (complete) {
         return;
     }
+    // Only what is missing: a title, an artist or a play list that the record holds is the
+    // user's (or an import's) and stays.
+    const auto missing = [&](std::string_view name) { return !key->valueSize(name); };
+    const auto fill = [&](std::string_view name, const std::string& text) {
+        if (missing(name)) {
+            WriteText(*key, name, text);
+        }
+    };
     for (int32_t i = 0; i < tracks; ++i) {
-        WriteText(*key, std::to_string(i), DiscRecord::DefaultTrackTitle(i));
+        fill(std::to_string(i), DiscRecord::DefaultTrackTitle(i));
     }
-    WriteText(*key, DiscRecord::kArtist, DiscRecord::kUnknown);
-    WriteText(*key, DiscRecord::kTitle, DiscRecord::kUnknown);
-    WriteText(*key, DiscRecord::kCount, std::to_string(tracks));
-    DiscRecord::WriteChecked(*key, 1);
-    WriteText(*key, DiscRecord::kPlaylist, DiscRecord::DefaultPlayList(tracks));
+    fill(DiscRecord::kArtist, std::string(DiscRecord::kUnknown));
+    fill(DiscRecord::kTitle, std::string(DiscRecord::kUnknown));
+    fill(DiscRecord::kCount, std::to_string(tracks));
+    if (missing(DiscRecord::kChecked)) {
+        DiscRecord::WriteChecked(*key, 1);
+    }
+    fill(DiscRecord::kPlaylist, DiscRecord::DefaultPlayList(tracks));
 }
 
 std::optional<std::string> DiscCatalogue::SetDisplayText(int kind) {
@@ -124,7 +144,8 @@ TitlesFile DiscCatalogue::titlesFile() const {
     }
     return TitlesFile(QDir(QString::fromStdString(state_.ProgramDir))
                           .filePath(QString::fromUtf8(TitlesFile::kFileName.data(),
-                                                      TitlesFile::kFileName.size())));
+                                                      TitlesFile::kFileName.size())),
+                      titlesFallback_);
 }
 
 void DiscCatalogue::AddToTitlesFile() {
@@ -186,7 +207,7 @@ void DiscCatalogue::ImportTitles() {
 void DiscCatalogue::ImportFromProfile(const PrivateProfile& profile, const std::string& section,
                                       ProfileLayout layout) {
     if (auto key = store_.createKey(CurrentDiscKey())) {
-        TitleImport::Copy(*key, profile, section, layout);
+        TitleImport::Copy(*key, profile, section, layout, device_.GetNumTracks());
         key->close();
     }
     AddToTitlesFile();

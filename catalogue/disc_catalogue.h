@@ -4,6 +4,10 @@
 #include "catalogue/titles_file.h"
 #include "cd/disc_record_loader.h"
 
+#include <QString>
+
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,7 +20,9 @@ struct TPlayerState;
 // directory (TPlayerState::ProgramDir) and the one-time import of titles from other players'
 // files. The panel's title operations live here as logic that returns the texts to show; the
 // panel puts them on the screen. Store and file failures are silent: a value that cannot be
-// read counts as empty. GUI thread only.
+// read counts as empty; the one exception is a titles file that is a symbolic link, which is
+// not followed: the titles are kept in memory for the run and the user is told once, through
+// the report. GUI thread only.
 //
 // The constructor touches neither the store nor the device, so the catalogue may be handed
 // to the device before the device has finished constructing; the device then loads records
@@ -31,13 +37,19 @@ public:
     };
 
     DiscCatalogue(KeyValueStore& store, CDControl& device, const TPlayerState& state);
+    DiscCatalogue(const DiscCatalogue&) = delete;
+    DiscCatalogue& operator=(const DiscCatalogue&) = delete;
+
+    // Where the catalogue's news for the user goes, as a whole sentence or two.
+    void setReport(std::function<void(const QString& text)> report) { report_ = std::move(report); }
 
     // Creates the record of the disc in `device` on first sight, with the default titles and
     // play list, and loads its play order into the device. Nothing without an audio disc.
     void LoadDiscRecord(CDControl& device) override;
 
-    // Resets the record at keyPath to the defaults (title and artist included) when it lacks
-    // the title of one of the disc's tracks.
+    // When the record at keyPath lacks the title of one of the disc's tracks, writes the
+    // defaults of the values it lacks (track titles, title, artist, count, play list, and
+    // "Checked" as 1); what it holds is kept.
     void RepairDiscRecord(const std::string& keyPath);
 
     // The panel's title-mode text for `kind`: the current track's title followed by one
@@ -72,4 +84,6 @@ private:
     KeyValueStore& store_;
     CDControl& device_;
     const TPlayerState& state_;
+    std::function<void(const QString&)> report_;
+    std::shared_ptr<TitlesFile::Fallback> titlesFallback_;
 };

@@ -28,7 +28,22 @@ int32_t WordCount(std::string_view text) {
     return words;
 }
 
-void CopyCdPlayer(StoreKey& record, const PrivateProfile& profile, std::string_view section) {
+// The play list and its count. A source without a play list (or with an empty one) gives the
+// disc order, as a new record has: a default of "0" would play track 1 and stop. A count
+// that the source lacks is that of the list.
+void WritePlayList(StoreKey& record, std::string playList, std::string count, int32_t discTracks) {
+    if (playList.empty()) {
+        playList = DiscRecord::DefaultPlayList(discTracks);
+        count = std::to_string(std::max(discTracks, 1));
+    } else if (count.empty()) {
+        count = std::to_string(WordCount(playList));
+    }
+    WriteText(record, DiscRecord::kPlaylist, playList);
+    WriteText(record, DiscRecord::kCount, count);
+}
+
+void CopyCdPlayer(StoreKey& record, const PrivateProfile& profile, std::string_view section,
+                  int32_t discTracks) {
     const auto text = [&](std::string_view key, std::size_t limit) {
         return profile.getString(section, key, "0", limit);
     };
@@ -39,11 +54,12 @@ void CopyCdPlayer(StoreKey& record, const PrivateProfile& profile, std::string_v
         const std::string name = std::to_string(i);
         WriteText(record, name, text(name, kTrackTitleLimit));
     }
-    WriteText(record, DiscRecord::kCount, text("numplay", kTextLimit));
-    WriteText(record, DiscRecord::kPlaylist, text("order", kTextLimit));
+    WritePlayList(record, profile.getString(section, "order", "", kTextLimit),
+                  profile.getString(section, "numplay", "", kTextLimit), discTracks);
 }
 
-void CopyMusicBox(StoreKey& record, const PrivateProfile& profile, std::string_view section) {
+void CopyMusicBox(StoreKey& record, const PrivateProfile& profile, std::string_view section,
+                  int32_t discTracks) {
     WriteText(record, DiscRecord::kTitle, profile.getString(section, "DiscTitle", "", kTextLimit));
     WriteText(record, DiscRecord::kArtist, DiscRecord::kUnknown);
     for (int32_t i = 0; i < kMaxTracks; ++i) {
@@ -54,9 +70,7 @@ void CopyMusicBox(StoreKey& record, const PrivateProfile& profile, std::string_v
         }
         WriteText(record, std::to_string(i), title);
     }
-    const std::string playList = profile.getString(section, "PlayList", "0", kTextLimit);
-    WriteText(record, DiscRecord::kPlaylist, playList);
-    WriteText(record, DiscRecord::kCount, std::to_string(WordCount(playList)));
+    WritePlayList(record, profile.getString(section, "PlayList", "", kTextLimit), {}, discTracks);
 }
 
 } // namespace
@@ -67,12 +81,12 @@ bool Lists(const PrivateProfile& profile, std::string_view section, ProfileLayou
 }
 
 void Copy(StoreKey& record, const PrivateProfile& profile, std::string_view section,
-          ProfileLayout layout) {
+          ProfileLayout layout, int32_t discTracks) {
     WriteText(record, DiscRecord::kWritten, "1");
     if (layout == ProfileLayout::CdPlayer) {
-        CopyCdPlayer(record, profile, section);
+        CopyCdPlayer(record, profile, section, discTracks);
     } else {
-        CopyMusicBox(record, profile, section);
+        CopyMusicBox(record, profile, section, discTracks);
     }
 }
 

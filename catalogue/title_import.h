@@ -24,8 +24,9 @@ inline constexpr int32_t kMaxTracks = 99;
 bool Lists(const PrivateProfile& profile, std::string_view section, ProfileLayout layout);
 
 // Copies the section's disc title, artist, track titles and play list into the disc's
-// record, and marks the record "Written". "Checked" and "UsePlayList" are left alone.
+// record, and marks the record "Written". "Checked" and "UsePlayList" are left alone. A
+// section without a play list gives the disc order of `discTracks` tracks instead.
 void Copy(StoreKey& record, const PrivateProfile& profile, std::string_view section,
-          ProfileLayout layout);
+          ProfileLayout layout, int32_t discTracks);
 
 } // namespace TitleImport

@@ -3,6 +3,7 @@
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/player_state.h"
+#include "core/private_files.h"
 #include "panel/plain_font.h"
 #include "res/pictures.h"
 
@@ -116,7 +117,7 @@ TWakoraDlgClient::~TWakoraDlgClient() {
 
 void TWakoraDlgClient::SetProgramPaths() {
     QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
+    MakePrivateDirectory(data);
     if (!data.endsWith(QLatin1Char('/')))
         data += QLatin1Char('/');
     State.ProgramDir = data.toStdString();

@@ -2,6 +2,10 @@
 
 #include "platform/sqlite/store_file.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 namespace {
 
 // Key and value names use SQLite's NOCASE collation: ASCII letters compare without regard to
@@ -39,11 +43,6 @@ constexpr const char* kStatements[] = {
 };
 static_assert(std::size(kStatements) == std::size_t(SqliteConnection::Sql::Count));
 
-// Another connection holds the file: it says nothing about the file's state.
-bool IsLockedOut(int code) {
-    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-}
-
 // The first column of the first row of a one-off statement; `failure` gets the error, if any.
 template <typename T>
 std::optional<T> FirstValue(sqlite3* db, const char* sql, int* failure = nullptr) {
@@ -73,38 +72,151 @@ std::optional<T> FirstValue(sqlite3* db, const char* sql, int* failure = nullptr
 
 } // namespace
 
-std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path, bool* lockedOut) {
-    int failure = SQLITE_OK;
-    const auto failed = [&] {
-        if (lockedOut)
-            *lockedOut = IsLockedOut(failure);
+StoreTrouble SqliteConnection::TroubleFromResult(int code, int systemErrno) {
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return StoreTrouble::None;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return StoreTrouble::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreTrouble::Locked;
+    case SQLITE_FULL:
+        return StoreTrouble::DiskFull;
+    case SQLITE_READONLY:
+        return StoreTrouble::ReadOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return StoreTrouble::NoPermission;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR: {
+        // The operating system's own answer says more than SQLite's class of error.
+        const StoreTrouble trouble = TroubleFromErrno(systemErrno);
+        if (trouble != StoreTrouble::CannotOpen || (code & 0xff) == SQLITE_CANTOPEN)
+            return trouble;
+        return StoreTrouble::IoError;
+    }
+    default:
+        return StoreTrouble::CannotOpen;
+    }
+}
+
+std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& givenPath,
+                                                         StoreTrouble* trouble) {
+    const std::string path = givenPath == ":memory:" ? givenPath : ResolveDirectory(givenPath);
+    const auto failed = [&](StoreTrouble why) {
+        if (trouble)
+            *trouble = why;
         return nullptr;
     };
-    if (path != ":memory:" && PrepareStoreFile(path) == StoreFileState::Unusable)
-        return nullptr;
+    if (path != ":memory:") {
+        StoreTrouble fileTrouble = StoreTrouble::CannotOpen;
+        switch (PrepareStoreFile(path, &fileTrouble)) {
+        case StoreFileState::NotAStore:
+            return failed(StoreTrouble::Damaged);
+        case StoreFileState::Unavailable:
+            return failed(fileTrouble);
+        case StoreFileState::Empty:
+        case StoreFileState::LooksValid:
+            break;
+        }
+    }
     sqlite3* db = nullptr;
     const int opened =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     std::shared_ptr<SqliteConnection> connection(new SqliteConnection(db));
+    const auto failedWith = [&](int code) {
+        return failed(TroubleFromResult(code, db ? sqlite3_system_errno(db) : 0));
+    };
     if (opened != SQLITE_OK)
-        return nullptr;
+        return failedWith(opened);
+    sqlite3_extended_result_codes(db, 1);
     // A file that is turned down must keep its bytes: no checkpoint into it when closing.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Another process (a second instance on its way out) holds the write lock for one
-    // handler's keys at most: wait for it, but not long, as this is the GUI thread.
-    sqlite3_busy_timeout(db, 2000);
+    // handler's keys at most; this is the GUI thread, so it gets a moment and no more.
+    sqlite3_busy_timeout(db, kLockWaitMs);
+    int failure = SQLITE_OK;
     if (!connection->checkOrCreateSchema(&failure))
-        return failed();
-    if (FirstValue<std::string>(db, "PRAGMA integrity_check", &failure) != "ok")
-        return failed();
+        return failure == SQLITE_OK ? failed(StoreTrouble::Damaged) : failedWith(failure);
+    const auto check = FirstValue<std::string>(db, "PRAGMA integrity_check", &failure);
+    if (failure != SQLITE_OK)
+        return failedWith(failure);
+    if (check != "ok")
+        return failed(StoreTrouble::Damaged);
     // WAL where the file system allows it; a store in the rollback journal is as safe.
     FirstValue<std::string>(db, "PRAGMA journal_mode = WAL");
     // In WAL mode NORMAL never corrupts and never splits a transaction; after a power loss
     // (not a crash of the program) the last commits may be missing.
     connection->run("PRAGMA synchronous = NORMAL");
     if (!connection->prepare(&failure))
-        return failed();
+        return failedWith(failure);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return connection;
+}
+
+namespace {
+
+// The file's URI for SQLite: the path with the characters that a URI gives a meaning escaped.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+bool HasNoLog(const std::string& path) {
+    struct stat info {};
+    return ::lstat((path + "-wal").c_str(), &info) != 0 || info.st_size == 0;
+}
+
+// Opens the store file for reading only: first as usual, then (where the usual way needs to
+// write its shared-memory file, as on a full disk) as a file that nobody changes, which it
+// is as long as no log waits beside it.
+sqlite3* OpenForReading(const std::string& path) {
+    for (const bool immutable : {false, true}) {
+        if (immutable && !HasNoLog(path))
+            break;
+        const std::string name = immutable ? FileUri(path) + "?immutable=1" : path;
+        sqlite3* db = nullptr;
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, SqliteConnection::kLockWaitMs);
+            if (FirstValue<int64_t>(db, "PRAGMA application_id") == int64_t(kStoreApplicationId))
+                return db;
+        }
+        sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<SqliteConnection> SqliteConnection::copyIntoMemory(const std::string& path) {
+    sqlite3* file = OpenForReading(ResolveDirectory(path));
+    if (!file)
+        return nullptr;
+    sqlite3* memory = nullptr;
+    sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr);
+    std::shared_ptr<SqliteConnection> connection(new SqliteConnection(memory));
+    sqlite3_backup* backup = sqlite3_backup_init(memory, "main", file, "main");
+    const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+    sqlite3_close_v2(file);
+    int failure = SQLITE_OK;
+    if (!copied || !connection->checkOrCreateSchema(&failure) || !connection->prepare(&failure))
+        return nullptr;
     return connection;
 }
 
@@ -145,8 +257,10 @@ bool SqliteConnection::prepare(int* failure) {
 
 bool SqliteConnection::enter() {
     if (users_ == 0) {
-        if (!run("BEGIN IMMEDIATE"))
+        if (!run("BEGIN IMMEDIATE")) {
+            reportFailure();
             return false;
+        }
         abandoned_ = false;
     }
     ++users_;
@@ -156,8 +270,11 @@ bool SqliteConnection::enter() {
 void SqliteConnection::leave() {
     if (users_ == 0 || --users_ > 0)
         return;
-    if (!sqlite3_get_autocommit(db_) && (abandoned_ || !run("COMMIT")))
+    if (!sqlite3_get_autocommit(db_) && (abandoned_ || !run("COMMIT"))) {
+        if (!abandoned_)
+            reportFailure();
         run("ROLLBACK");
+    }
     abandoned_ = false;
 }
 
@@ -166,8 +283,20 @@ bool SqliteConnection::run(const char* sql) {
 }
 
 void SqliteConnection::noteFailure() {
+    reportFailure();
     if (users_ > 0 && sqlite3_get_autocommit(db_))
         abandoned_ = true;
+}
+
+void SqliteConnection::reportFailure() {
+    if (failureReported_ || !failureReport_)
+        return;
+    failureReported_ = true;
+    const StoreTrouble trouble =
+        TroubleFromResult(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
+    // A copy: the report may replace or drop the handler.
+    const auto report = failureReport_;
+    report(trouble == StoreTrouble::None ? StoreTrouble::IoError : trouble);
 }
 
 std::optional<int64_t> SqliteConnection::findKey(int64_t parent, std::string_view name) {

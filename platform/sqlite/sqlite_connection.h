@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/sqlite/sqlite_query.h"
+#include "platform/sqlite/store_file.h"
 
 #include <sqlite3.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,12 +37,21 @@ public:
         Count
     };
 
-    // Null when the file is not a usable store (it cannot be opened, is not a store, or fails
-    // the integrity check); ":memory:" gives a store that lives as long as the connection.
-    // `lockedOut` tells a failure because another connection held the file too long, which
-    // says nothing about the file itself.
+    // How long a statement waits for another connection's lock: on the GUI thread, never
+    // more than a moment. A store still locked then is treated as one that cannot be used.
+    static constexpr int kLockWaitMs = 40;
+
+    // Null when the file is not a usable store; *trouble then says why (Damaged only when
+    // SQLite calls it not a database or corrupt, or it is another program's database, or it
+    // fails the integrity check). ":memory:" gives a store that lives as long as the
+    // connection.
     static std::shared_ptr<SqliteConnection> open(const std::string& path,
-                                                  bool* lockedOut = nullptr);
+                                                  StoreTrouble* trouble = nullptr);
+    // A store in memory holding a copy of the store file, which is read without following a
+    // symbolic link and never written; null when it cannot be read or is not a store.
+    static std::shared_ptr<SqliteConnection> copyIntoMemory(const std::string& path);
+    // What an SQLite result code (extended or not) means for the store.
+    static StoreTrouble TroubleFromResult(int code, int systemErrno);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -53,8 +64,14 @@ public:
     void leave();
     // Commands without parameters, for savepoints.
     bool run(const char* sql);
-    // To be called after a failed write: notices when SQLite has rolled back the transaction.
+    // To be called after a failed write: notices when SQLite has rolled back the transaction,
+    // and reports the failure.
     void noteFailure();
+    // Called the first time a change cannot be written or committed, with the reason; once
+    // per connection.
+    void setFailureReport(std::function<void(StoreTrouble)> report) {
+        failureReport_ = std::move(report);
+    }
     // False once the shared transaction is gone: SQLite may roll it back after an error in
     // any statement, a read too, and a write then would commit on its own.
     bool writable() const { return !abandoned_ && (users_ == 0 || !sqlite3_get_autocommit(db_)); }
@@ -66,9 +83,12 @@ private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     bool checkOrCreateSchema(int* failure);
     bool prepare(int* failure);
+    void reportFailure();
 
     sqlite3* db_;
     std::array<sqlite3_stmt*, std::size_t(Sql::Count)> statements_{};
     int users_ = 0;
     bool abandoned_ = false;
+    std::function<void(StoreTrouble)> failureReport_;
+    bool failureReported_ = false;
 };

@@ -17,22 +17,28 @@ auto PathNames(std::string_view path) {
 
 } // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string* movedAsideTo) {
-    bool lockedOut = false;
-    auto connection = SqliteConnection::open(path, &lockedOut);
-    if (!connection) {
-        // Held by another program: nothing says it is damaged, so it stays where it is.
-        if (lockedOut)
-            return nullptr;
-        const auto aside = MoveStoreAside(path);
-        if (!aside)
-            return nullptr;
-        if (movedAsideTo)
-            *movedAsideTo = *aside;
-        connection = SqliteConnection::open(path);
-        if (!connection)
-            return nullptr;
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string* movedAsideTo,
+                                               StoreTrouble* trouble) {
+    StoreTrouble why = StoreTrouble::None;
+    auto connection = SqliteConnection::open(path, &why);
+    if (!connection && why == StoreTrouble::Damaged) {
+        if (const auto aside = MoveStoreAside(path)) {
+            if (movedAsideTo)
+                *movedAsideTo = *aside;
+            connection = SqliteConnection::open(path, &why);
+        }
     }
+    if (trouble)
+        *trouble = connection ? StoreTrouble::None : why;
+    if (!connection)
+        return nullptr;
+    return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(connection)));
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::copyIntoMemory(const std::string& path) {
+    auto connection = SqliteConnection::copyIntoMemory(path);
+    if (!connection)
+        return nullptr;
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(connection)));
 }
 
@@ -85,4 +91,8 @@ std::unique_ptr<StoreKey> SqliteStore::openKey(std::string_view path) {
         id = *child;
     }
     return std::make_unique<SqliteKey>(connection_, id);
+}
+
+void SqliteStore::setFailureReport(std::function<void(StoreTrouble)> report) {
+    connection_->setFailureReport(std::move(report));
 }

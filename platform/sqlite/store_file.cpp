@@ -1,7 +1,12 @@
 #include "platform/sqlite/store_file.h"
 
+#include "core/private_files.h"
+
+#include <QFile>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -47,23 +52,65 @@ bool NameIsFree(const std::string& base) {
 
 } // namespace
 
-StoreFileState PrepareStoreFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+StoreTrouble TroubleFromErrno(int error) {
+    switch (error) {
+    case ELOOP:
+        return StoreTrouble::Symlink;
+    case EACCES:
+    case EPERM:
+        return StoreTrouble::NoPermission;
+    case EROFS:
+        return StoreTrouble::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return StoreTrouble::DiskFull;
+    case EIO:
+        return StoreTrouble::IoError;
+    default:
+        return StoreTrouble::CannotOpen;
+    }
+}
+
+StoreFileState PrepareStoreFile(const std::string& path, StoreTrouble* trouble) {
+    const auto unavailable = [&](int error) {
+        if (trouble)
+            *trouble = TroubleFromErrno(error);
+        return StoreFileState::Unavailable;
+    };
+    const int fd = OpenPrivateFile(QFile::decodeName(path.c_str()), O_RDWR | O_CREAT);
     if (fd < 0)
-        return StoreFileState::Unusable;
-    fchmod(fd, 0600);
+        return unavailable(errno);
     unsigned char header[100];
     const ssize_t got = pread(fd, header, sizeof header, 0);
+    const int readError = errno;
     ::close(fd);
+    if (got < 0)
+        return unavailable(readError);
     if (got == 0)
         return StoreFileState::Empty;
     if (got != static_cast<ssize_t>(sizeof header) ||
         std::memcmp(header, "SQLite format 3", 16) != 0)
-        return StoreFileState::Unusable;
+        return StoreFileState::NotAStore;
     // The application id sits big-endian at byte 68 of the header.
     const uint32_t id = uint32_t(header[68]) << 24 | uint32_t(header[69]) << 16 |
                         uint32_t(header[70]) << 8 | uint32_t(header[71]);
-    return id == kStoreApplicationId ? StoreFileState::LooksValid : StoreFileState::Unusable;
+    return id == kStoreApplicationId ? StoreFileState::LooksValid : StoreFileState::NotAStore;
+}
+
+std::string ResolveDirectory(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size())
+        return path;
+    const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+    char* resolved = ::realpath(directory.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string result = resolved;
+    std::free(resolved);
+    if (result.back() != '/')
+        result += '/';
+    return result + path.substr(slash + 1);
 }
 
 std::optional<std::string> MoveStoreAside(const std::string& path) {

@@ -1,9 +1,11 @@
 #include "platform/sqlite/user_store.h"
 
+#include "core/private_files.h"
 #include "platform/sqlite/sqlite_store.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -17,30 +19,77 @@ QString StoreDirectory() {
            QStringLiteral("/Varnick/Spindlo");
 }
 
+// Why the store is not used, as the end of a sentence.
+QString Reason(StoreTrouble trouble) {
+    switch (trouble) {
+    case StoreTrouble::None:
+    case StoreTrouble::CannotOpen:
+        break;
+    case StoreTrouble::Damaged:
+        return QStringLiteral("it is damaged and could not be set aside");
+    case StoreTrouble::Locked:
+        return QStringLiteral("another program is using it");
+    case StoreTrouble::Symlink:
+        return QStringLiteral("it is a symbolic link, which Spindlo does not follow");
+    case StoreTrouble::NoPermission:
+        return QStringLiteral("you do not have permission to change it");
+    case StoreTrouble::ReadOnly:
+        return QStringLiteral("it is on a disk that cannot be written");
+    case StoreTrouble::DiskFull:
+        return QStringLiteral("the disk is full");
+    case StoreTrouble::IoError:
+        return QStringLiteral("the disk reported an input/output error");
+    }
+    return QStringLiteral("it can neither be opened nor created");
+}
+
 } // namespace
 
 std::unique_ptr<KeyValueStore> OpenUserStore(Prompter& prompter) {
     const QString directory = StoreDirectory();
-    QDir().mkpath(directory);
+    MakePrivateDirectory(directory);
     const QString path = directory + QStringLiteral("/store.db");
+    const QString shownPath = QDir::toNativeSeparators(path);
 
     std::string movedAside;
-    auto store = SqliteStore::open(QFile::encodeName(path).toStdString(), &movedAside);
+    StoreTrouble trouble = StoreTrouble::None;
+    auto store = SqliteStore::open(QFile::encodeName(path).toStdString(), &movedAside, &trouble);
     if (!movedAside.empty())
         prompter.showMessage(
             QStringLiteral("Your settings and disc records could not be read from %1. The "
                            "damaged file has been kept as %2, and Spindlo has started with "
                            "a new, empty store.")
-                .arg(QDir::toNativeSeparators(path),
-                     QDir::toNativeSeparators(QFile::decodeName(movedAside.c_str()))),
+                .arg(shownPath, QDir::toNativeSeparators(QFile::decodeName(movedAside.c_str()))),
             kCaption, PromptIcon::Warning);
+    if (store) {
+        store->setFailureReport([&prompter, shownPath](StoreTrouble why) {
+            prompter.showMessage(
+                QStringLiteral("Spindlo could not save your settings and disc records in %1: "
+                               "%2. The change is lost; later changes are saved again once "
+                               "the store can be written.")
+                    .arg(shownPath, Reason(why)),
+                kCaption, PromptIcon::Warning);
+        });
+        return store;
+    }
+
+    // What the file holds is still the user's for this run where it can be read; a link is
+    // not followed, a damaged file is not worth reading, and a lock that kept the store out
+    // keeps readers out too (a second wait would only hold up the start).
+    const bool readable = trouble != StoreTrouble::Symlink && trouble != StoreTrouble::Damaged &&
+                          trouble != StoreTrouble::CannotOpen && trouble != StoreTrouble::Locked;
+    store = readable ? SqliteStore::copyIntoMemory(QFile::encodeName(path).toStdString()) : nullptr;
+    const QFileInfo file(path);
+    const QString kept = !file.exists() && !file.isSymLink() ? QString()
+                         : store ? QStringLiteral(" The file has been left as it is, and "
+                                                  "Spindlo goes on with what it holds.")
+                                 : QStringLiteral(" The file has been left as it is.");
+    prompter.showMessage(
+        QStringLiteral("Spindlo cannot use its store %1: %2.%3 Changes to settings and disc "
+                       "records will work until the program ends, but they will not be saved.")
+            .arg(shownPath, Reason(trouble), kept),
+        kCaption, PromptIcon::Warning);
     if (store)
         return store;
-
-    prompter.showMessage(
-        QStringLiteral("Spindlo cannot open or create its store %1. Settings and disc records "
-                       "will work until the program ends, but they will not be saved.")
-            .arg(QDir::toNativeSeparators(path)),
-        kCaption, PromptIcon::Warning);
     return SqliteStore::open(":memory:");
 }

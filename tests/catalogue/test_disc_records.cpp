@@ -149,7 +149,7 @@ TEST_F(DiscRecords, ADiscWithADataTrackFirstGetsNoRecord) {
     EXPECT_EQ(device.Order, (std::vector<int32_t>{1}));
 }
 
-TEST_F(DiscRecords, AnIncompleteRecordIsResetWhenATitleIsShown) {
+TEST_F(DiscRecords, AnIncompleteRecordGetsOnlyItsMissingValuesWhenATitleIsShown) {
     // Titles of tracks 1 to 9 only on a 10-track disc, as a short import leaves them.
     const DiscToc disc = AudioDisc(10);
     std::vector<std::pair<std::string, std::optional<std::string>>> values = {
@@ -162,19 +162,11 @@ TEST_F(DiscRecords, AnIncompleteRecordIsResetWhenATitleIsShown) {
     EXPECT_EQ(device.Order, (std::vector<int32_t>{9, 8}));
 
     store->writes.clear();
-    EXPECT_EQ(catalogue->SetDisplayText(DiscCatalogue::TrackTitleText), "Track 1 ");
-
-    std::vector<Write> expected;
-    for (int i = 0; i < 10; ++i)
-        expected.push_back(Text(std::to_string(i), "Track " + std::to_string(i + 1)));
-    expected.push_back(Text("artist", "Unknown"));
-    expected.push_back(Text("title", "Unknown"));
-    expected.push_back(Text("Count", "10"));
-    expected.push_back({"Checked", StoreValueType::Binary, "\x01"s});
-    expected.push_back(Text("Playlist", "0 1 2 3 4 5 6 7 8 9"));
-    EXPECT_EQ(store->writes, expected);
-    EXPECT_EQ(text("Written"), "1");
-    EXPECT_EQ(text("UsePlayList"), "1");
+    EXPECT_EQ(catalogue->SetDisplayText(DiscCatalogue::TrackTitleText), "Song 1 ");
+    EXPECT_EQ(store->writes, (std::vector<Write>{Text("9", "Track 10"),
+                                                 {"Checked", StoreValueType::Binary, "\x01"s}}));
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(text(name), value) << name;
 
     // A complete record is left alone.
     setText("title", "Renamed");
@@ -182,6 +174,22 @@ TEST_F(DiscRecords, AnIncompleteRecordIsResetWhenATitleIsShown) {
     catalogue->SetDisplayText(DiscCatalogue::TrackTitleText);
     EXPECT_TRUE(store->writes.empty());
     EXPECT_EQ(text("title"), "Renamed");
+}
+
+TEST_F(DiscRecords, ARecordWithAlmostNothingGetsTheDefaultsItLacks) {
+    const DiscToc disc = AudioDisc(3);
+    seed(disc, {{"1", "Kept"}});
+    insert(disc);
+    store->writes.clear();
+    catalogue->SetDisplayText(DiscCatalogue::TrackTitleText);
+    EXPECT_EQ(store->writes, (std::vector<Write>{Text("0", "Track 1"),
+                                                 Text("2", "Track 3"),
+                                                 Text("artist", "Unknown"),
+                                                 Text("title", "Unknown"),
+                                                 Text("Count", "3"),
+                                                 {"Checked", StoreValueType::Binary, "\x01"s},
+                                                 Text("Playlist", "0 1 2")}));
+    EXPECT_EQ(text("1"), "Kept");
 }
 
 TEST_F(DiscRecords, DisplayTextIsTheCurrentTracksTitleAndASpace) {

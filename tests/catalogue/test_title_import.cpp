@@ -66,6 +66,35 @@ TEST_F(TitleImportTest, CdPlayerSectionInCapitalsWithoutArtistAndTitle) {
     EXPECT_EQ(text("1"), "Two");
 }
 
+// Without a play list the disc plays in its own order, not track 1 alone; a list without its
+// count plays whole.
+TEST_F(TitleImportTest, CdPlayerSectionWithoutAPlayList) {
+    struct Case {
+        std::string keys;
+        std::string count;
+        std::string playList;
+        std::vector<int32_t> order;
+    };
+    const std::vector<Case> cases = {
+        {"", "4", "0 1 2 3", {1, 2, 3, 4}},
+        {"numplay=2\n", "4", "0 1 2 3", {1, 2, 3, 4}},
+        {"order=3 1 2\n", "3", "3 1 2", {4, 2, 3}},
+        {"numplay\norder\n", "4", "0 1 2 3", {1, 2, 3, 4}},
+    };
+    int seconds = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        CDControl& device = insert(AudioDisc(4, ++seconds));
+        writeFile(windowsDir() + "/cdplayer.ini",
+                  "[" + hexIdentity() + "]\nnumtracks=4\n0=A\n1=B\n2=C\n3=D\n" + c.keys);
+        import();
+        EXPECT_EQ(text("Count"), c.count);
+        EXPECT_EQ(text("Playlist"), c.playList);
+        device.LoadDiscRecord();
+        EXPECT_EQ(device.Order, c.order);
+    }
+}
+
 TEST_F(TitleImportTest, MusicBoxLayout) {
     struct Case {
         std::string name;
@@ -82,7 +111,12 @@ TEST_F(TitleImportTest, MusicBoxLayout) {
          {"A", "B", "C", "D", "E"},
          "4 3 2 1 0",
          "5"},
-        {"no disc title, no play list", "Track1=A\n", "", {"A"}, "0", "1"},
+        {"no disc title, no play list: the disc order",
+         "Track1=A\n",
+         "",
+         {"A"},
+         "0 1 2 3 4 5 6 7",
+         "8"},
         {"two spaces in the play list",
          "Track1=A\nTrack2=B\nPlayList=1  0\n",
          "",
@@ -90,7 +124,13 @@ TEST_F(TitleImportTest, MusicBoxLayout) {
          "1  0",
          "2"},
         {"the list ends at the first gap", "Track1=A\nTrack3=C\nPlayList=0\n", "", {"A"}, "0", "1"},
-        {"'Empty' counts as absent", "Track1=A\nTrack2=Empty\nTrack3=C\n", "", {"A"}, "0", "1"},
+        {"'Empty' counts as absent",
+         "Track1=A\nTrack2=Empty\nTrack3=C\n",
+         "",
+         {"A"},
+         "0 1 2 3 4 5 6 7",
+         "8"},
+        {"an empty play list is none", "Track1=A\nPlayList=\n", "", {"A"}, "0 1 2 3 4 5 6 7", "8"},
     };
     int seconds = 100;
     for (const Case& c : cases) {
@@ -150,8 +190,8 @@ TEST_F(TitleImportTest, MalformedFilesGiveDefaults) {
     EXPECT_EQ(text("98"), "0");
     EXPECT_EQ(text("99"), std::nullopt) << "no disc has more than 99 tracks";
     EXPECT_EQ(text("title"), "0");
-    EXPECT_EQ(text("Count"), "0") << "a key without '=' reads as absent";
-    EXPECT_EQ(text("Playlist"), "");
+    EXPECT_EQ(text("Playlist"), "0 1 2") << "an empty play list gives the disc order";
+    EXPECT_EQ(text("Count"), "3");
     cd->LoadDiscRecord();
     EXPECT_EQ(cd->Order, (std::vector<int32_t>{1, 2, 3}));
 }

@@ -1,8 +1,12 @@
 #include "catalogue_rig.h"
 
 #include "catalogue/titles_file.h"
+#include "support/file_trouble.h"
 
 #include <QBuffer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -157,8 +161,14 @@ TEST_F(TitlesFileTest, AddingToADamagedFileStartsAWholePair) {
         {"1\r\nA", "1\r\nA\r\n5\r\nE\r\n"},
         {"1\nA\n", "1\nA\n5\r\nE\r\n"},
         {"", "5\r\nE\r\n"},
-        {"7\r\n5\r\n", "7\r\n5\r\n"}, // the identity on a title line counts as listed
-        {std::string(3000, 'z') + "\r\n5", std::string(3000, 'z') + "\r\n5"},
+        // A title line that reads like the identity is a title, not the disc.
+        {"7\r\n5\r\n", "7\r\n5\r\n5\r\nE\r\n"},
+        {std::string(3000, 'z') + "\r\n5", std::string(3000, 'z') + "\r\n5\r\n5\r\nE\r\n"},
+        {"5\r\nOld\r\n", "5\r\nOld\r\n"},
+        {"1\r\nA\r\n5\r\n\r\n", "1\r\nA\r\n5\r\n\r\n"}, // listed, with an empty title
+        // Listed without its title line: the pair is completed.
+        {"1\r\nA\r\n5\r\n", "1\r\nA\r\n5\r\nE\r\n"},
+        {"1\r\nA\r\n5", "1\r\nA\r\n5\r\nE\r\n"},
     };
     TitlesFile file(titlesPath());
     for (const Case& c : cases) {
@@ -166,6 +176,93 @@ TEST_F(TitlesFileTest, AddingToADamagedFileStartsAWholePair) {
         file.add("5", "E");
         EXPECT_EQ(titlesBytes(), c.after) << "before: " << c.before;
     }
+}
+
+// A full disk in the middle of the pair: the file keeps its old length, so the disc is still
+// missing and the next add lists it whole.
+TEST_F(TitlesFileTest, AnAppendIsTheWholePairOrNothing) {
+    const std::string before = "1\r\nA\r\n";
+    writeFile(titlesPath(), before);
+    TitlesFile file(titlesPath());
+    {
+        const ScopedFileSizeLimit full(before.size() + 3);
+        file.add("12345", "A title");
+    }
+    EXPECT_EQ(titlesBytes(), before);
+    file.add("12345", "A title");
+    EXPECT_EQ(titlesBytes(), before + "12345\r\nA title\r\n");
+}
+
+mode_t Mode(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(TitlesFileTest, TheFileAndItsDirectoryAreTheUsersAloneWhateverTheUmask) {
+    const mode_t saved = umask(0);
+    insert(AudioDisc(3));
+    catalogue->AddToTitlesFile();
+    const mode_t afterAdd = Mode(titlesPath());
+    QFile::remove(titlesPath());
+    catalogue->RebuildTitlesFile();
+    umask(saved);
+    EXPECT_EQ(Mode(QFileInfo(titlesPath()).absolutePath()), 0700u);
+    EXPECT_EQ(afterAdd, 0600u);
+    EXPECT_EQ(Mode(titlesPath()), 0600u);
+    EXPECT_EQ(titlesBytes(), identity() + "\r\nUnknown\r\n");
+
+    // A file left readable by an older run is put right at the next add.
+    ASSERT_EQ(chmod(QFile::encodeName(titlesPath()).constData(), 0666), 0);
+    insert(AudioDisc(4));
+    catalogue->AddToTitlesFile();
+    EXPECT_EQ(Mode(titlesPath()), 0600u);
+}
+
+// A link planted at the titles file's place is not followed: its target is neither appended
+// to, replaced nor changed in mode, the user is told once, and the run keeps its titles in
+// memory.
+TEST_F(TitlesFileTest, ASymbolicLinkIsNotFollowed) {
+    const QString target = dir_.filePath("someone-elses.txt");
+    writeFile(target, "precious\n");
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0644), 0);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(titlesPath()).absolutePath()));
+    ASSERT_TRUE(QFile::link(target, titlesPath()));
+
+    // Without a place in memory the file reads as empty and takes nothing.
+    TitlesFile alone(titlesPath());
+    alone.add("9", "Nine");
+    alone.replace({{"9", "Nine"}});
+    EXPECT_TRUE(alone.listTitles("9").titles.empty());
+
+    auto fallback = std::make_shared<TitlesFile::Fallback>();
+    std::vector<QString> reports;
+    fallback->report = [&](const QString& path) { reports.push_back(path); };
+    TitlesFile(titlesPath(), fallback).add("1", "One");
+    TitlesFile file(titlesPath(), fallback);
+    file.add("2", "Two");
+    file.add("1", "One again");
+    EXPECT_EQ(file.listTitles("1").titles, (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(file.findByTitle("Two"), "2");
+    file.replace({{"3", "Three"}});
+    EXPECT_EQ(file.listTitles("3").currentTitle, "Three");
+
+    EXPECT_TRUE(QFileInfo(titlesPath()).isSymLink());
+    QFile original(target);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), "precious\n");
+    EXPECT_EQ(Mode(target), 0644u);
+    EXPECT_EQ(reports, std::vector<QString>{titlesPath()});
+
+    // The catalogue says so in words, once.
+    insert(AudioDisc(3));
+    std::vector<QString> texts;
+    catalogue->setReport([&](const QString& text) { texts.push_back(text); });
+    catalogue->ShowDiscTitle();
+    catalogue->RebuildTitlesFile();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts.front().contains(titlesPath())) << texts.front().toStdString();
+    EXPECT_TRUE(texts.front().contains("symbolic link")) << texts.front().toStdString();
+    EXPECT_EQ(catalogue->titlesFile().listTitles(identity()).currentTitle, "Unknown");
 }
 
 TEST_F(TitlesFileTest, WithoutADataDirectoryNothingIsWritten) {

@@ -1,11 +1,17 @@
 #include "store_fixture.h"
 
+#include "platform/sqlite/sqlite_connection.h"
+#include "support/file_trouble.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <random>
 
 namespace {
@@ -116,6 +122,127 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenStoreTest,
                                            Broken{"DamagedPage", WriteStoreWithADamagedPage}),
                          [](const auto& info) { return info.param.what; });
 
+void WriteSoundStore(const std::string& path) {
+    auto store = SqliteStore::open(path);
+    ASSERT_TRUE(store);
+    auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(WriteText(*key, "Version", "1"));
+}
+
+// Everything in the directory, by name: the mode and, for files, the bytes; links as links.
+std::map<std::string, std::pair<mode_t, QByteArray>> Snapshot(const QString& directory) {
+    std::map<std::string, std::pair<mode_t, QByteArray>> entries;
+    for (const QString& name : QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                         QDir::Hidden | QDir::System)) {
+        const std::string path = QFile::encodeName(directory + '/' + name).toStdString();
+        struct stat info {};
+        lstat(path.c_str(), &info);
+        entries[name.toStdString()] = {info.st_mode,
+                                       S_ISREG(info.st_mode) ? Bytes(path) : QByteArray()};
+    }
+    return entries;
+}
+
+// Not damaged, only out of reach for now: whatever is at the path stays exactly as it was.
+struct OutOfReach {
+    const char* what;
+    std::function<void(const QTemporaryDir& dir, const std::string& path)> make;
+    // Holds while the store is opened.
+    std::function<std::shared_ptr<void>()> condition;
+    StoreTrouble trouble;
+    bool soundStore; // opens with its values once the condition is gone
+    friend void PrintTo(const OutOfReach& file, std::ostream* out) { *out << file.what; }
+};
+
+class OutOfReachTest : public ::testing::TestWithParam<OutOfReach> {};
+
+TEST_P(OutOfReachTest, IsLeftExactlyAsItIs) {
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("store.db")).toStdString();
+    GetParam().make(dir, path);
+    const auto before = Snapshot(dir.path());
+
+    std::string aside;
+    StoreTrouble trouble = StoreTrouble::None;
+    {
+        const auto condition = GetParam().condition ? GetParam().condition() : nullptr;
+        EXPECT_FALSE(SqliteStore::open(path, &aside, &trouble));
+    }
+    EXPECT_EQ(trouble, GetParam().trouble);
+    EXPECT_EQ(aside, "");
+    auto after = Snapshot(dir.path());
+    for (const auto& [name, entry] : before) {
+        EXPECT_EQ(after[name].first, entry.first) << name << ": mode changed";
+        EXPECT_TRUE(after[name].second == entry.second) << name << ": bytes changed";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.broken-*"}, QDir::AllEntries), QStringList());
+
+    if (GetParam().soundStore) {
+        auto store = SqliteStore::open(path, &aside, &trouble);
+        ASSERT_TRUE(store);
+        auto key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
+        ASSERT_TRUE(key);
+        EXPECT_EQ(ReadText(*key, "Version"), "1");
+    }
+}
+
+void LinkTo(const QTemporaryDir& dir, const std::string& path, const QByteArray& content) {
+    const std::string target = QFile::encodeName(dir.filePath("someone-elses")).toStdString();
+    Put(target, content);
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OutOfReachTest,
+    ::testing::Values(
+        OutOfReach{"SymlinkToAFile",
+                   [](const QTemporaryDir& dir, const std::string& path) {
+                       LinkTo(dir, path, "a file of the user's own");
+                   },
+                   {},
+                   StoreTrouble::Symlink,
+                   false},
+        OutOfReach{"SymlinkToAnEmptyFile",
+                   [](const QTemporaryDir& dir, const std::string& path) { LinkTo(dir, path, {}); },
+                   {},
+                   StoreTrouble::Symlink,
+                   false},
+        OutOfReach{"SymlinkToAStore",
+                   [](const QTemporaryDir& dir, const std::string& path) {
+                       const std::string target =
+                           QFile::encodeName(dir.filePath("elsewhere.db")).toStdString();
+                       WriteSoundStore(target);
+                       ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+                   },
+                   {},
+                   StoreTrouble::Symlink,
+                   false},
+        OutOfReach{"DirectoryInItsPlace",
+                   [](const QTemporaryDir&, const std::string& path) {
+                       ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+                   },
+                   {},
+                   StoreTrouble::CannotOpen,
+                   false},
+        OutOfReach{"ReadOnlyFile",
+                   [](const QTemporaryDir&, const std::string& path) {
+                       WriteSoundStore(path);
+                       ASSERT_EQ(chmod(path.c_str(), 0400), 0);
+                   },
+                   [] {
+                       auto enforced = std::make_shared<ScopedPermissionsEnforced>();
+                       EXPECT_TRUE(enforced->active());
+                       return enforced;
+                   },
+                   StoreTrouble::NoPermission, false},
+        OutOfReach{"DiskFull",
+                   [](const QTemporaryDir&, const std::string& path) { WriteSoundStore(path); },
+                   [] { return std::make_shared<ScopedFileSizeLimit>(0); }, StoreTrouble::DiskFull,
+                   true}),
+    [](const auto& info) { return info.param.what; });
+
 // A sound store that another program keeps locked (longer than the wait for it) is not
 // damaged: it must stay in place, untouched, and open as before once the lock is gone.
 TEST(StoreRecoveryTest, AStoreHeldByAnotherProgramIsNeitherMovedNorReplaced) {
@@ -146,6 +273,63 @@ TEST(StoreRecoveryTest, AStoreHeldByAnotherProgramIsNeitherMovedNorReplaced) {
     auto key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
     ASSERT_TRUE(key);
     EXPECT_EQ(ReadText(*key, "Version"), "1");
+}
+
+// A link in the store's own place is refused; one among the directories above it is the
+// user's way of keeping the configuration elsewhere.
+TEST(StoreRecoveryTest, AStoreInALinkedDirectoryOpens) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real/config"));
+    ASSERT_EQ(symlink("real", QFile::encodeName(dir.filePath("linked")).constData()), 0);
+    const std::string path =
+        QFile::encodeName(dir.filePath("linked/config/store.db")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(WriteSoundStore(path));
+    StoreTrouble trouble = StoreTrouble::None;
+    auto store = SqliteStore::open(path, nullptr, &trouble);
+    ASSERT_TRUE(store) << int(trouble);
+    auto key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(ReadText(*key, "Version"), "1");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("real/config/store.db")));
+
+    key.reset();
+    store.reset();
+    store = SqliteStore::copyIntoMemory(path);
+    ASSERT_TRUE(store);
+    key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(ReadText(*key, "Version"), "1");
+}
+
+// Only SQLite's own verdict on the bytes makes a store damaged; the system's reason, where
+// there is one, names any other trouble.
+TEST(StoreRecoveryTest, OnlyNotADatabaseAndCorruptMeanDamaged) {
+    const struct {
+        int code;
+        int systemErrno;
+        StoreTrouble trouble;
+    } cases[] = {
+        {SQLITE_NOTADB, 0, StoreTrouble::Damaged},
+        {SQLITE_CORRUPT, 0, StoreTrouble::Damaged},
+        {SQLITE_CORRUPT_INDEX, 0, StoreTrouble::Damaged},
+        {SQLITE_FULL, 0, StoreTrouble::DiskFull},
+        {SQLITE_IOERR_WRITE, ENOSPC, StoreTrouble::DiskFull},
+        {SQLITE_IOERR_SHMSIZE, EFBIG, StoreTrouble::DiskFull},
+        {SQLITE_IOERR_READ, EIO, StoreTrouble::IoError},
+        {SQLITE_IOERR_WRITE, 0, StoreTrouble::IoError},
+        {SQLITE_CANTOPEN, EACCES, StoreTrouble::NoPermission},
+        {SQLITE_CANTOPEN_SYMLINK, ELOOP, StoreTrouble::Symlink},
+        {SQLITE_CANTOPEN, EISDIR, StoreTrouble::CannotOpen},
+        {SQLITE_READONLY, 0, StoreTrouble::ReadOnly},
+        {SQLITE_IOERR_WRITE, EROFS, StoreTrouble::ReadOnly},
+        {SQLITE_PERM, 0, StoreTrouble::NoPermission},
+        {SQLITE_BUSY_SNAPSHOT, 0, StoreTrouble::Locked},
+        {SQLITE_LOCKED, 0, StoreTrouble::Locked},
+        {SQLITE_NOMEM, 0, StoreTrouble::CannotOpen},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SqliteConnection::TroubleFromResult(c.code, c.systemErrno), c.trouble)
+            << "code " << c.code << ", errno " << c.systemErrno;
 }
 
 TEST(StoreRecoveryTest, ASecondBreakInTheSameMomentGetsANameOfItsOwn) {

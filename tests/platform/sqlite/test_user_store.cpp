@@ -1,5 +1,6 @@
 #include "platform/sqlite/user_store.h"
 
+#include "support/file_trouble.h"
 #include "support/scripted_prompter.h"
 
 #include <QDir>
@@ -11,8 +12,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Each test gets a configuration directory of its own.
 class UserStoreTest : public ::testing::Test {
@@ -26,6 +38,13 @@ protected:
 
     QString storeDir() const { return config_.filePath("Varnick/Spindlo"); }
     QString storePath() const { return storeDir() + "/store.db"; }
+    void writeVersion(const std::string& version) {
+        auto store = OpenUserStore(prompter_);
+        ASSERT_TRUE(store);
+        auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+        ASSERT_TRUE(key);
+        ASSERT_TRUE(WriteText(*key, "Version", version));
+    }
 
     QTemporaryDir config_;
     QByteArray saved_;
@@ -33,6 +52,8 @@ protected:
 };
 
 TEST_F(UserStoreTest, LivesInTheConfigurationDirectoryAndKeepsWhatWasWritten) {
+    // Private whatever the umask says.
+    const mode_t umaskBefore = umask(0);
     {
         auto store = OpenUserStore(prompter_);
         ASSERT_TRUE(store);
@@ -40,8 +61,15 @@ TEST_F(UserStoreTest, LivesInTheConfigurationDirectoryAndKeepsWhatWasWritten) {
         ASSERT_TRUE(key);
         ASSERT_TRUE(WriteText(*key, "Version", "1"));
     }
+    umask(umaskBefore);
     EXPECT_TRUE(prompter_.messages().empty());
-    EXPECT_EQ(QFileInfo(storePath()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(storeDir()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(stat(QFile::encodeName(config_.filePath("Varnick")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(stat(QFile::encodeName(storePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
     auto store = OpenUserStore(prompter_);
     auto key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
     ASSERT_TRUE(key);
@@ -90,6 +118,109 @@ TEST_F(UserStoreTest, WithoutAStoreFileTheProgramGoesOnInMemory) {
     key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
     ASSERT_TRUE(key);
     EXPECT_EQ(ReadText(*key, "Version"), "1");
+}
+
+// Not damaged, only out of reach: the file stays, the run goes on in memory, and the user is
+// told why, once.
+TEST_F(UserStoreTest, AStoreOutOfReachIsLeftAndTheRunGoesOnInMemory) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<std::shared_ptr<void>()> condition;
+        QString reason;
+        std::optional<std::string> version; // what the run starts with
+    };
+    const QString elsewhere = config_.filePath("elsewhere");
+    const std::vector<Case> cases = {
+        {"a symbolic link",
+         [&] {
+             QFile target(elsewhere);
+             ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QFile::link(elsewhere, storePath()));
+         },
+         {},
+         "symbolic link",
+         std::nullopt},
+        {"a file the user may not write",
+         [&] {
+             writeVersion("1");
+             ASSERT_EQ(chmod(QFile::encodeName(storePath()).constData(), 0400), 0);
+         },
+         [] {
+             auto enforced = std::make_shared<ScopedPermissionsEnforced>();
+             EXPECT_TRUE(enforced->active());
+             return enforced;
+         },
+         "permission", "1"},
+        {"a full disk", [&] { writeVersion("1"); },
+         [] { return std::make_shared<ScopedFileSizeLimit>(0); }, "the disk is full", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(config_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(storeDir()));
+        c.make();
+        prompter_.clearShown();
+        const QByteArray before = Contents(storePath());
+        std::unique_ptr<KeyValueStore> store;
+        {
+            const auto condition = c.condition ? c.condition() : nullptr;
+            store = OpenUserStore(prompter_);
+        }
+        ASSERT_TRUE(store);
+        ASSERT_EQ(prompter_.messages().size(), 1u);
+        const QString text = prompter_.messages().front().text;
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains("will not be saved")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(storePath()))) << text.toStdString();
+        EXPECT_EQ(QDir(storeDir()).entryList({"*.broken-*"}, QDir::AllEntries), QStringList());
+
+        // In memory, with what the file holds where it can be read: what is written can be
+        // read back, and the file never sees it.
+        auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+        ASSERT_TRUE(key);
+        EXPECT_EQ(ReadText(*key, "Version"), c.version);
+        ASSERT_TRUE(WriteText(*key, "Version", "2"));
+        key.reset();
+        key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
+        ASSERT_TRUE(key);
+        EXPECT_EQ(ReadText(*key, "Version"), "2");
+        key.reset();
+        store.reset();
+        EXPECT_TRUE(Contents(storePath()) == before);
+        EXPECT_EQ(prompter_.messages().size(), 1u);
+    }
+    EXPECT_EQ(QFileInfo(elsewhere).size(), 0) << "the link's target was made a store";
+}
+
+TEST_F(UserStoreTest, SavesThatFailWhileRunningAreToldOnce) {
+    auto store = OpenUserStore(prompter_);
+    ASSERT_TRUE(store);
+    const auto save = [&](const std::string& value) {
+        auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+        return key && WriteText(*key, "Version", value);
+    };
+    ASSERT_TRUE(save("1"));
+    {
+        const ScopedFileSizeLimit full(0);
+        save(std::string(100000, 'a'));
+        save(std::string(100000, 'b'));
+    }
+    ASSERT_EQ(prompter_.messages().size(), 1u);
+    const auto& message = prompter_.messages().front();
+    EXPECT_EQ(message.icon, PromptIcon::Warning);
+    // A size limit fails the write as an I/O error does; a real full disk says "full".
+    EXPECT_TRUE(message.text.contains("input/output error")) << message.text.toStdString();
+    EXPECT_TRUE(message.text.contains(QDir::toNativeSeparators(storePath())));
+
+    // Once there is room again, saving works again, with nothing more to tell.
+    ASSERT_TRUE(save("3"));
+    store.reset();
+    store = OpenUserStore(prompter_);
+    auto key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(ReadText(*key, "Version"), "3");
+    EXPECT_EQ(prompter_.messages().size(), 1u);
 }
 
 } // namespace
