@@ -33,7 +33,7 @@ void TWakoraDlgClient::ShowTitle() {
     if (BackBuffer.isNull())
         return;
     const QString text = QString::fromStdString(TitleText);
-    if (QFontMetrics(DisplayFont).horizontalAdvance(text) > TitleWidth) {
+    if (QFontMetrics(DisplayFont.font()).horizontalAdvance(text) > TitleWidth) {
         // The scroll steps draw it.
         TitleScrollOn = 1;
         ScrollRestart = 1;
@@ -44,8 +44,8 @@ void TWakoraDlgClient::ShowTitle() {
         TitleScrolling = 0;
         const DisplayGeometry g = DisplayGeometryOf(*this);
         QPainter painter(&BackBuffer);
-        ShowArea(*this, DrawOpaqueText(painter, DisplayFont, DisplayColor, text, g.titleOrigin,
-                                       g.titleArea));
+        ShowArea(*this, DrawOpaqueText(painter, DisplayFont.font(), DisplayFont.colour(), text,
+                                       g.titleOrigin, g.titleArea));
     }
     UpdateIdleSteps();
 }
@@ -69,10 +69,10 @@ void TWakoraDlgClient::ScrollTitleStep() {
     // The opaque cell overdraws the previous step; every title ends in a space, which wipes
     // the two columns the text has left behind.
     const QString text = QString::fromStdString(TitleText);
-    const int width = QFontMetrics(DisplayFont).horizontalAdvance(text);
+    const int width = QFontMetrics(DisplayFont.font()).horizontalAdvance(text);
     {
         QPainter painter(&BackBuffer);
-        ShowArea(*this, DrawOpaqueText(painter, DisplayFont, DisplayColor, text,
+        ShowArea(*this, DrawOpaqueText(painter, DisplayFont.font(), DisplayFont.colour(), text,
                                        QPoint(v.ScrollX, v.ScrollY), v.ScrollClip));
     }
     v.ScrollX -= 2;
@@ -130,7 +130,7 @@ void TWakoraDlgClient::DrawTrackText(int track, const std::array<int, 4>& timeDi
     const QFontMetrics metrics(font);
     TitleExtent = QSize(metrics.horizontalAdvance(line), metrics.height());
     QPainter painter(&BackBuffer);
-    ShowArea(*this, DrawOpaqueText(painter, font, DisplayColor, line,
+    ShowArea(*this, DrawOpaqueText(painter, font, DisplayFont.colour(), line,
                                    DisplayGeometryOf(*this).trackTextOrigin));
 }
 

@@ -7,16 +7,9 @@
 // Alarm (alarm_link.cpp).
 void TWakoraDlgClient::DisarmAlarm() {}
 
-// Display font file (display_font_link.cpp).
-bool TWakoraDlgClient::ReadDisplayFont() {
-    return false;
-}
-
 // Help (help_link.cpp).
 void TWakoraDlgClient::QuitHelp() {}
 
-// Dialogs the commands open: preferences, alarm, display font.
-void TWakoraDlgClient::OpenPreferences() {}
+// Dialogs the commands open: alarm.
 void TWakoraDlgClient::SetupAlarm() {}
 void TWakoraDlgClient::ToggleAlarm() {}
-void TWakoraDlgClient::CmFont() {}

@@ -103,10 +103,8 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
         DigitBitmaps[d] = Picture(PictureId::Digit0 + d);
     DisplayDigits.fill(0);
 
-    if (!ReadDisplayFont()) {
-        DisplayFont = PlainSansFont(30);
-        DisplayColor = QColor(0, 255, 0);
-    }
+    if (!ReadDisplayFont())
+        DisplayFont = TitleFont();
 }
 
 TWakoraDlgClient::~TWakoraDlgClient() {

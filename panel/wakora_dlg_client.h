@@ -7,6 +7,7 @@
 #include "panel/fly_by_hints.h"
 #include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
+#include "panel/title_font.h"
 #include "panel/volume_control.h"
 
 #include <QColor>
@@ -256,8 +257,8 @@ public:
     std::function<void()> LoadSettings;
 
     // ---- The panel's fields.
-    QColor DisplayColor;
-    QFont DisplayFont;
+    // The title's font and colour, from the font file or built in.
+    TitleFont DisplayFont;
     int32_t SecondDigitPending = 0;
     int UnitX = 0;
     int UnitY = 0;

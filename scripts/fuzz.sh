@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-20}
-targets=(fuzz_play_list fuzz_private_profile fuzz_titles_file)
+targets=(fuzz_play_list fuzz_private_profile fuzz_titles_file fuzz_font_file)
 
 generator=()
 [ -f "$build/CMakeCache.txt" ] || { command -v ninja >/dev/null && generator=(-G Ninja); }

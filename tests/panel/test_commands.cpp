@@ -1,6 +1,7 @@
 #include "app/sdi_dec_frame.h"
 #include "command_rig.h"
 #include "core/command_ids.h"
+#include "support/modal_script.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -328,8 +329,12 @@ TEST(CommandRoutes, OnlyIdsThePanelDoesNotKnowTravelOn) {
     CommandRig rig;
     QSignalSpy unhandled(&rig.panel(), &TWakoraDlgClient::CommandUnhandled);
     for (const int id : {ControlId::SeekBack, ControlId::SeekAhead, ControlId::Cancel,
-                         MenuId::ContinuousPlay, MenuId::Font, MenuId::AlarmOn})
+                         MenuId::ContinuousPlay, MenuId::AlarmOn})
         rig.panel().Command(id);
+    {
+        const ModalScript cancel([](QDialog& chooser) { chooser.reject(); });
+        rig.panel().Command(MenuId::Font);
+    }
     EXPECT_EQ(unhandled.count(), 0);
     rig.panel().Command(9999);
     ASSERT_EQ(unhandled.count(), 1);
@@ -512,6 +517,7 @@ TEST(WindowCommands, PreferencesSaveTheSettingsAfterTheDialog) {
     TestPlayerOptions options;
     options.saveSettings = [&saves](TPlayerState&) { ++saves; };
     TestPlayer player(options);
+    const ModalScript escape([](QDialog& preferences) { preferences.reject(); });
     player.panel().Command(MenuId::Preferences);
     EXPECT_EQ(saves, 1);
 }

@@ -94,8 +94,8 @@ TEST(DisplayTitle, AWideTitleScrollsTwoPixelsAStepAndReentersAtTheRight) {
     }
 
     // Until its right end has passed the area's left edge; then it starts at the right edge.
-    const int width =
-        QFontMetrics(panel.DisplayFont).horizontalAdvance(QString::fromStdString(panel.TitleText));
+    const int width = QFontMetrics(panel.DisplayFont.font())
+                          .horizontalAdvance(QString::fromStdString(panel.TitleText));
     const int steps = width / 2 + 1;
     for (int step = 3; step < steps; ++step)
         panel.ScrollTitleStep();
@@ -200,7 +200,7 @@ TEST(TrackText, DragTextIsFormattedAndErasedToExactlyItsExtent) {
     {
         QPainter painter(&reference);
         painter.setFont(TrackTextFont());
-        painter.setPen(panel.DisplayColor);
+        painter.setPen(panel.DisplayFont.colour());
         painter.drawText(0, metrics.ascent(), expected);
     }
     const QRect where(QPoint(51, 21), extent);

@@ -1,6 +1,7 @@
 #include "core/command_ids.h"
 #include "menu_rig.h"
 #include "panel/fly_by_hints.h"
+#include "support/modal_script.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -91,12 +93,15 @@ TEST(Hints, SwitchOffAndOnAtOnceAndEndWithTheCloseQuery) {
     ASSERT_EQ(ButtonTip(panel, ControlId::SeekBack), "Seek Back");
 
     // As the preferences dialog leaves them.
+    const auto closeDialog = [](QDialog& preferences) { preferences.reject(); };
     rig.state().FlyByHints = 0;
+    std::optional<ModalScript> script(std::in_place, closeDialog);
     panel.Command(MenuId::Preferences);
     EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), "");
     EXPECT_EQ(TipAt(panel, panel.IntroRect.center()), "");
 
     rig.state().FlyByHints = 1;
+    script.emplace(closeDialog);
     panel.Command(MenuId::Preferences);
     EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), "Seek Back");
     EXPECT_EQ(TipAt(panel, panel.IntroRect.center()), "Introduction Play");

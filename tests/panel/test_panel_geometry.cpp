@@ -6,6 +6,8 @@
 #include "settings/settings_store.h"
 #include "support/player_builder.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -172,11 +174,16 @@ TEST(PanelState, PathsFontAndDiscWait) {
     EXPECT_TRUE(dir.startsWith(qEnvironmentVariable("XDG_DATA_HOME"))) << dir.toStdString();
     EXPECT_TRUE(QString::fromStdString(player.state().HelpFile).endsWith("/index.html"));
 
-    // Without a font file: a face that is installed, 30 pixels high, green.
-    const QFontInfo font(panel.DisplayFont);
-    EXPECT_EQ(font.family(), panel.DisplayFont.family());
-    EXPECT_EQ(font.pixelSize(), 30);
-    EXPECT_EQ(panel.DisplayColor, QColor(0, 255, 0));
+    // Without a font file: a face that is installed, the largest whose cell fits into 30
+    // pixels, green.
+    const QFont& title = panel.DisplayFont.font();
+    const QFontInfo font(title);
+    EXPECT_EQ(font.family(), title.family());
+    EXPECT_LE(QFontMetrics(title).height(), 30);
+    QFont larger = title;
+    larger.setPixelSize(title.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(larger).height(), 30);
+    EXPECT_EQ(panel.DisplayFont.colour(), QColor(0, 255, 0));
 
     EXPECT_TRUE(player.time.isTimerRunning(panel, PanelTimer::Disc));
     EXPECT_EQ(
