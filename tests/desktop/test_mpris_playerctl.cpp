@@ -241,15 +241,28 @@ TEST_F(MediaKeys, QuitEndsAHiddenPlayer) {
 }
 
 // Without a session bus the player starts as before and says once why it has no media
-// controls.
+// controls; with an X display at hand it still launches no bus of its own.
 TEST_F(MediaKeys, WithoutASessionBusThePlayerRunsAsBefore) {
+    // A display for libdbus to launch a bus through, were it allowed to.
+    QProcess display;
+    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(display.waitForStarted(kDeadlineMs)) << "Xvfb (scripts/install-deps.sh)";
+    const QDeadlineTimer ready(kDeadlineMs);
+    while (!display.canReadLine() && !ready.hasExpired())
+        display.waitForReadyRead(100);
+    const QString displayName = ':' + QString::fromLatin1(display.readLine().trimmed());
+    ASSERT_NE(displayName, ":");
+
     struct Case {
         const char* name;
         const char* address; // null: not set at all
+        bool withDisplay;
     };
     const Case cases[] = {
-        {"no address", nullptr},
-        {"no bus at the address", "unix:path=/nonexistent/spindlo-test-bus"},
+        {"no address", nullptr, false},
+        {"no address, an X display", nullptr, true},
+        {"no bus at the address", "unix:path=/nonexistent/spindlo-test-bus", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +270,10 @@ TEST_F(MediaKeys, WithoutASessionBusThePlayerRunsAsBefore) {
             environment_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(c.address));
         else
             environment_.remove("DBUS_SESSION_BUS_ADDRESS");
+        if (c.withDisplay)
+            environment_.insert("DISPLAY", displayName);
+        else
+            environment_.remove("DISPLAY");
         startProgram();
         EXPECT_TRUE(waitForLine("first paint"));
         EXPECT_EQ(program_.state(), QProcess::Running);
@@ -266,6 +283,8 @@ TEST_F(MediaKeys, WithoutASessionBusThePlayerRunsAsBefore) {
         EXPECT_EQ(errors.count(QStringLiteral("media controls are off")), 1)
             << errors.toStdString();
     }
+    display.terminate();
+    display.waitForFinished(kDeadlineMs);
 }
 
 } // namespace
