@@ -36,9 +36,10 @@ struct StartOptions {
     DriveChoice drive;
 };
 
-// Ends the process on --help, --version and options that make no sense. Runs before the
-// application object exists, so these answers need no window system.
-StartOptions ParseOptions(const QStringList& arguments) {
+// Ends the process on --help, --version and options that make no sense. The early reading,
+// before the application object exists, answers --help and --version without any window
+// system and leaves what it does not know (Qt's own options among it) to the final one.
+std::optional<StartOptions> ParseOptions(const QStringList& arguments, bool early) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Audio CD player with an alarm clock"));
     const QCommandLineOption help = parser.addHelpOption();
@@ -57,8 +58,10 @@ StartOptions ParseOptions(const QStringList& arguments) {
         QStringLiteral("The cdda:// address of a CD drive, e.g. cdda://sr0."),
         QStringLiteral("[uri]"));
     if (!parser.parse(arguments)) {
+        if (early)
+            return std::nullopt;
         std::fprintf(stderr, "spindlo: %s\n", qPrintable(parser.errorText()));
-        std::exit(2);
+        std::exit(1);
     }
     if (parser.isSet(help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
@@ -68,6 +71,8 @@ StartOptions ParseOptions(const QStringList& arguments) {
         std::printf("Spindlo %s\n", SPINDLO_VERSION);
         std::exit(0);
     }
+    if (early)
+        return std::nullopt;
 
     StartOptions options;
     if (parser.isSet(hidden))
@@ -107,8 +112,9 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const StartOptions options = ParseOptions(arguments);
+    ParseOptions(arguments, true);
     QApplication application(argc, argv);
+    const StartOptions options = *ParseOptions(QApplication::arguments(), false);
 
     // Before anything is created: a running player is brought forward instead.
     SingleInstance instance;

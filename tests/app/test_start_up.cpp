@@ -14,10 +14,15 @@ const QString kProgram = QStringLiteral(SPINDLO_BINARY_DIR "/app/zavivozo");
 // one that needs a display, and there is none.
 TEST(StartUp, HelpAndVersionNeedNoDisplay) {
     struct Case {
-        const char* option;
+        QStringList arguments;
         const char* answer;
     };
-    const Case cases[] = {{"--help", "--minimized"}, {"--version", "Spindlo "}};
+    const Case cases[] = {
+        {{"--help"}, "--minimized"},
+        {{"--version"}, "Spindlo "},
+        // Qt's own options still reach Qt, which then needs no display either.
+        {{"-platform", "offscreen", "--version"}, "Spindlo "},
+    };
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment environment = PrivatePlayerEnvironment(home.path());
@@ -25,10 +30,10 @@ TEST(StartUp, HelpAndVersionNeedNoDisplay) {
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.option);
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(kProgram, {QString::fromLatin1(c.option)});
+        program.start(kProgram, c.arguments);
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
