@@ -1,3 +1,5 @@
+#include "platform/sqlite/sqlite_store.h"
+#include "settings/settings_store.h"
 #include "support/private_environment.h"
 #include "support/session_bus.h"
 
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 // The real program on a private session bus, driven by a real media-control client
@@ -238,6 +241,46 @@ TEST_F(MediaKeys, QuitEndsAHiddenPlayer) {
     EXPECT_EQ(quit.exitCode, 0) << quit.err.toStdString();
     ASSERT_TRUE(program_.waitForFinished(kDeadlineMs));
     EXPECT_EQ(program_.exitCode(), 0);
+}
+
+// A signal ends the player through the close query, as Exit does: a mode toggled just before
+// is in the store afterwards.
+TEST_F(MediaKeys, ASignalSavesWhatWasToggled) {
+    ASSERT_FALSE(bus_.address().isEmpty()) << bus_.error().toStdString();
+    environment_.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        environment_ = PrivatePlayerEnvironment(home.path());
+        environment_.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+        startProgram();
+        ASSERT_TRUE(waitForLine("media controls on the session bus"));
+        ASSERT_TRUE(waitUntil([&] { return property(QStringLiteral("CanPlay")).toBool(); }));
+        const ToolRun shuffle =
+            run(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                 QStringLiteral("--dest=") + kService, kPath, kProperties + QStringLiteral(".Set"),
+                 QStringLiteral("string:") + kPlayer, QStringLiteral("string:Shuffle"),
+                 QStringLiteral("variant:boolean:true")});
+        ASSERT_EQ(shuffle.exitCode, 0) << shuffle.err.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return property(QStringLiteral("Shuffle")).toBool(); }));
+
+        ASSERT_EQ(kill(pid_t(program_.processId()), number), 0);
+        ASSERT_TRUE(program_.waitForFinished(kDeadlineMs));
+        EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program_.exitCode(), 0);
+
+        const auto store = SqliteStore::open(
+            QFile::encodeName(environment_.value("XDG_CONFIG_HOME") + "/Varnick/Spindlo/store.db")
+                .toStdString());
+        ASSERT_TRUE(store);
+        const auto settings = store->openKey(SettingsStore::kKeyPath);
+        ASSERT_TRUE(settings);
+        unsigned char random = 0;
+        ASSERT_TRUE(settings->readValue("RandPlay", &random, 1));
+        EXPECT_EQ(random, 1);
+    }
 }
 
 // Without a session bus the player starts as before and says once why it has no media
