@@ -1,13 +1,18 @@
+#include "app/end_requests.h"
 #include "app/mpris_service.h"
 #include "app/sdi_dec_frame.h"
+#include "app/session_bus_address.h"
 #include "app/show_command.h"
+#include "app/silent_start.h"
 #include "app/single_instance.h"
 #include "app/wakora_app.h"
 #include "catalogue/disc_catalogue.h"
+#include "core/command_ids.h"
 #include "panel/wakora_dlg_client.h"
 #include "platform/alsa/alsa_mixer.h"
 #include "platform/alsa/audio_output.h"
 #include "platform/cdio/drive_factory.h"
+#include "platform/qt/dbus_desktop_notifier.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/qt_time_service.h"
 #include "platform/sqlite/user_store.h"
@@ -18,9 +23,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
 
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,12 +36,14 @@ struct StartOptions {
     DriveChoice drive;
 };
 
-// Ends the process on --help, --version and options that make no sense.
-StartOptions ParseOptions(const QStringList& arguments) {
+// Ends the process on --help, --version and options that make no sense. The early reading,
+// before the application object exists, answers --help and --version without any window
+// system and leaves what it does not know (Qt's own options among it) to the final one.
+std::optional<StartOptions> ParseOptions(const QStringList& arguments, bool early) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Audio CD player with an alarm clock"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption minimized(QStringLiteral("minimized"),
                                        QStringLiteral("Start minimised, without activation."));
     const QCommandLineOption hidden(QStringLiteral("hidden"),
@@ -48,7 +57,22 @@ StartOptions ParseOptions(const QStringList& arguments) {
         QStringLiteral("uri"),
         QStringLiteral("The cdda:// address of a CD drive, e.g. cdda://sr0."),
         QStringLiteral("[uri]"));
-    parser.process(arguments);
+    if (!parser.parse(arguments)) {
+        if (early)
+            return std::nullopt;
+        std::fprintf(stderr, "spindlo: %s\n", qPrintable(parser.errorText()));
+        std::exit(1);
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::exit(0);
+    }
+    if (parser.isSet(version)) {
+        std::printf("Spindlo %s\n", SPINDLO_VERSION);
+        std::exit(0);
+    }
+    if (early)
+        return std::nullopt;
 
     StartOptions options;
     if (parser.isSet(hidden))
@@ -78,12 +102,19 @@ StartOptions ParseOptions(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Everything the program creates is the user's alone, whatever umask it was started with.
+    umask(077);
+    KeepSessionBusFromAutolaunching();
     QApplication::setOrganizationName(QStringLiteral("Varnick"));
     QApplication::setApplicationName(QStringLiteral("Spindlo"));
     QApplication::setApplicationVersion(QStringLiteral(SPINDLO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.varnick.Spindlo"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    ParseOptions(arguments, true);
     QApplication application(argc, argv);
-    const StartOptions options = ParseOptions(QApplication::arguments());
+    const StartOptions options = *ParseOptions(QApplication::arguments(), false);
 
     // Before anything is created: a running player is brought forward instead.
     SingleInstance instance;
@@ -103,6 +134,8 @@ int main(int argc, char** argv) {
 
     QtTimeService time;
     QtPrompter prompter;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    DbusDesktopNotifier notifier(bus);
     const std::unique_ptr<KeyValueStore> store = OpenUserStore(prompter);
     const AudioOutput audio = OpenAudioOutput();
     const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, *audio.sink);
@@ -120,6 +153,7 @@ int main(int argc, char** argv) {
                       [&](TPlayerState&) { settings->SaveSettings(); },
                       [&](TPlayerState&) { settings->LoadSettings(); }};
     ports.readSettings = [&](TPlayerState&) { settings->ReadSettings(); };
+    ports.notifier = &notifier;
     TWakoraApp player(ports);
     autoPlay.emplace(player.State(), discHandlers,
                      QApplication::applicationFilePath().toStdString());
@@ -137,9 +171,12 @@ int main(int argc, char** argv) {
     // Qt ends the program when the last visible window closes; a hidden one counts too here.
     QObject::connect(player.Frame(), &TSDIDecFrame::Closed, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    MprisService mediaControls(player, *store, time);
+    // A signal or the end of the session closes as Exit does: the close query saves.
+    EndRequests ends;
+    QObject::connect(&ends, &EndRequests::endRequested, player.Frame(),
+                     [&] { player.Frame()->Panel().Command(ControlId::Power); });
+    MprisService mediaControls(player, *store, time, bus);
     if (!audio.notice.empty())
-        prompter.showMessage(QString::fromStdString(audio.notice), QStringLiteral("Spindlo"),
-                             PromptIcon::Information);
+        TellPlayingWithoutSound(*player.Frame(), &notifier, QString::fromStdString(audio.notice));
     return QApplication::exec();
 }

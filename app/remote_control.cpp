@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr RemoteItemSpec kItems[] = {
+constexpr RemoteMenuItem kItems[] = {
     {0, nullptr, nullptr},
     {RemoteItem::Stop, "Stop", &TPlayerState::StopEnabled},
     {RemoteItem::Play, "Play", &TPlayerState::PlayEnabled},
@@ -26,7 +26,7 @@ constexpr RemoteItemSpec kItems[] = {
 
 } // namespace
 
-std::span<const RemoteItemSpec, 12> RemoteItems() {
+std::span<const RemoteMenuItem, 12> RemoteItems() {
     return kItems;
 }
 
@@ -39,7 +39,7 @@ RemoteControl::~RemoteControl() = default;
 void RemoteControl::AddPlayerItems() {
     if (!menu_) {
         menu_ = std::make_unique<QMenu>();
-        for (const RemoteItemSpec& item : RemoteItems()) {
+        for (const RemoteMenuItem& item : RemoteItems()) {
             if (item.id == 0) {
                 menu_->addSeparator();
                 continue;
@@ -78,7 +78,7 @@ void RemoteControl::UpdatePlayerItems() {
         if (action->isSeparator())
             continue;
         const int id = action->data().toInt();
-        for (const RemoteItemSpec& item : RemoteItems()) {
+        for (const RemoteMenuItem& item : RemoteItems()) {
             if (item.id == id)
                 action->setEnabled(!item.flag || state_.*item.flag != 0);
         }

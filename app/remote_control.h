@@ -14,7 +14,7 @@ class QMenu;
 class QSystemTrayIcon;
 
 // One item of the remote control; id 0 is a separator.
-struct RemoteItemSpec {
+struct RemoteMenuItem {
     int id;
     const char* text;
     // The enable flag; null: always enabled.
@@ -22,7 +22,7 @@ struct RemoteItemSpec {
 };
 
 // The ten player items and two separators, in their order.
-std::span<const RemoteItemSpec, 12> RemoteItems();
+std::span<const RemoteMenuItem, 12> RemoteItems();
 
 // The player's remote control while the main window is minimised: the player items in a
 // menu, shown from a tray icon where the desktop has a tray. GUI thread only.

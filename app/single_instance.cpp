@@ -3,20 +3,55 @@
 #include "app/trace.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray kActivate = "activate\n";
+// The longest request a peer may send; one that sends more without a line end is dropped.
+constexpr qint64 kMaxRequest = 64;
 
+// Only a directory that nobody else can put a lock or a socket into: ours, 0700, and no
+// symlink (which another user could point elsewhere).
+bool IsPrivateDirectory(const QString& path) {
+    struct stat info {};
+    return !path.isEmpty() && lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 07777) == 0700;
+}
+
+// Makes the missing components of `path` with mode 0700, whatever the umask.
+bool MakePrivateDirectory(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    for (qsizetype end = bytes.indexOf('/', 1);; end = bytes.indexOf('/', end + 1)) {
+        const QByteArray part = end < 0 ? bytes : bytes.left(end);
+        if (mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (end < 0)
+            break;
+    }
+    return chmod(bytes.constData(), 0700) == 0;
+}
+
+// The user's runtime directory when it is private; otherwise one below the user's own cache
+// directory (never the shared /tmp). Empty when neither can be had.
 QString RuntimeDirectory() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (IsPrivateDirectory(runtime))
+        return runtime;
+    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                             QStringLiteral("/runtime");
+    if (!fallback.startsWith('/') || !MakePrivateDirectory(fallback) ||
+        !IsPrivateDirectory(fallback))
+        return {};
+    return fallback;
 }
 
 } // namespace
@@ -24,6 +59,9 @@ QString RuntimeDirectory() {
 SingleInstance::SingleInstance(QString directory)
     : directory_(directory.isEmpty() ? RuntimeDirectory() : std::move(directory)),
       lock_(std::make_unique<QLockFile>(directory_ + QStringLiteral("/spindlo.lock"))) {
+    // A lock file anybody could replace would let them decide which start runs.
+    if (directory_.isEmpty())
+        lock_.reset();
     // A running player holds the lock for hours; only a dead holder makes it stale.
     lock_->setStaleLockTime(0);
 }
@@ -38,8 +76,11 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds patience) {
     // The first attempt does not wait; later ones pause in the lock's own wait, which also
     // notices a holder that died meanwhile.
     int wait = 0;
+    if (!lock_)
+        return Role::Unusable;
     for (;;) {
         if (lock_->tryLock(wait)) {
+            QFile::setPermissions(lockPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             if (!listen())
                 qWarning("spindlo: cannot listen on %s; later starts will not find this one",
                          qPrintable(socketPath()));
@@ -67,6 +108,8 @@ bool SingleInstance::listen() {
     Trace("listening");
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            // What a peer sends is held only up to a request's length.
+            socket->setReadBufferSize(kMaxRequest);
             connect(socket, &QLocalSocket::readyRead, this,
                     [this, socket] { readRequest(socket); });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -78,9 +121,11 @@ bool SingleInstance::listen() {
 
 void SingleInstance::readRequest(QLocalSocket* socket) {
     while (socket->canReadLine()) {
-        if (socket->readLine(64) == kActivate)
+        if (socket->readLine(kMaxRequest + 1) == kActivate)
             emit activationRequested();
     }
+    if (socket->bytesAvailable() >= kMaxRequest)
+        socket->abort();
 }
 
 bool SingleInstance::askRunningInstance() {

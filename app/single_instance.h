@@ -13,19 +13,20 @@ class QLocalSocket;
 // One running player per user. The first start takes a lock file in the user's runtime
 // directory and then listens on a local socket beside it; a later start finds the lock taken
 // and asks the holder, over that socket, to come forward. Only the lock's holder ever
-// listens, so starts at the same moment still end with one player. The runtime directory is
-// the user's own (mode 0700) and the socket is restricted to the user as well.
+// listens, so starts at the same moment still end with one player. The directory is the
+// user's own (owner, mode 0700, no symlink: $XDG_RUNTIME_DIR when it is so, else one below
+// the user's cache directory), the lock is 0600 and the socket is restricted to the user.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
     enum class Role {
         First,   // this process holds the instance and listens
         Other,   // a running instance was asked to come forward; end this process
-        Unusable // the runtime directory cannot hold the lock: run without the guard
+        Unusable // no private directory, or it cannot hold the lock: run without the guard
     };
 
-    // `directory`: where the lock and the socket live (the user's runtime directory when
-    // empty).
+    // `directory`: where the lock and the socket live (the private runtime directory above
+    // when empty).
     explicit SingleInstance(QString directory = {});
     ~SingleInstance() override;
 
@@ -37,7 +38,10 @@ public:
 
     // True when claim() gave up on a holder that never answered.
     bool unanswered() const { return unanswered_; }
+    // Where the lock and the socket live: empty when no private directory could be had.
+    const QString& directory() const { return directory_; }
     QString socketPath() const { return directory_ + QStringLiteral("/spindlo.socket"); }
+    QString lockPath() const { return directory_ + QStringLiteral("/spindlo.lock"); }
 
 signals:
     // A later start asked this instance to come forward. Emitted from the event loop.

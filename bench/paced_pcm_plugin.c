@@ -1,6 +1,8 @@
 /* An ALSA output that plays in real time and discards what it plays: a sound card without
- * the sound, for measuring players side by side on a machine that has none. The hardware
- * pointer follows the monotonic clock; a timer descriptor wakes pollers every period. */
+ * the sound, for measuring players side by side on a machine that has none, and for testing
+ * a sink against a card's timing. The hardware pointer follows the monotonic clock; a timer
+ * descriptor wakes pollers every period. Like a card, it underruns when it is running and
+ * its time passes what was written. */
 
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
@@ -38,9 +40,10 @@ static void arm(paced_t* p, int on) {
     timerfd_settime(p->timer, 0, &spec, NULL);
 }
 
-static void advance(paced_t* p) {
+/* Returns 1 when the due position lies past what was written: the card ran dry. */
+static int advance(paced_t* p) {
     if (!p->running)
-        return;
+        return 0;
     const uint64_t due = p->base + (now_ns() - p->started) * p->io.rate / 1000000000u;
     /* Never past what was written, nor a whole buffer in one step. */
     uint64_t limit = p->io.appl_ptr;
@@ -48,6 +51,7 @@ static void advance(paced_t* p) {
         limit = p->played + p->io.buffer_size - 1;
     if (due > p->played)
         p->played = due < limit ? due : limit;
+    return due > p->io.appl_ptr;
 }
 
 static void begin(paced_t* p) {
@@ -58,7 +62,7 @@ static void begin(paced_t* p) {
 }
 
 static void halt(paced_t* p) {
-    advance(p);
+    (void)advance(p);
     p->running = 0;
     arm(p, 0);
 }
@@ -83,7 +87,9 @@ static int paced_pause(snd_pcm_ioplug_t* io, int enable) {
 
 static snd_pcm_sframes_t paced_pointer(snd_pcm_ioplug_t* io) {
     paced_t* p = io->private_data;
-    advance(p);
+    /* A drain plays to the end of what was written; only a running stream underruns. */
+    if (advance(p) && io->state == SND_PCM_STATE_RUNNING)
+        return -EPIPE;
     return (snd_pcm_sframes_t)(p->played % io->buffer_size);
 }
 

@@ -14,7 +14,7 @@ namespace Kind = ButtonKind;
 // The panel's buttons in its construction order. The class names of the four skip and seek
 // buttons do not follow their glyphs (TSkipAheadButton is Skip Back, 105): that pairing is
 // the family's, kept here as it is.
-constexpr std::array<ButtonSpec, 22> kButtons = {{
+constexpr std::array<ButtonRow, 22> kButtons = {{
     {"StopButton", "TStopButton", Id::Stop, "&Stop", Kind::Stop, &P::StopEnabled, 0, false,
      SeekRole::None},
     {"PlayButton", "TPlayButton", Id::Play, "&Play", Kind::Play, &P::PlayEnabled, 0, false,
@@ -62,14 +62,14 @@ constexpr std::array<ButtonSpec, 22> kButtons = {{
 
 } // namespace
 
-std::span<const ButtonSpec, 22> ButtonTable() {
+std::span<const ButtonRow, 22> ButtonTable() {
     return kButtons;
 }
 
-const ButtonSpec* FindButtonSpec(int controlId) {
-    for (const ButtonSpec& spec : kButtons) {
-        if (spec.id == controlId)
-            return &spec;
+const ButtonRow* FindButtonRow(int controlId) {
+    for (const ButtonRow& row : kButtons) {
+        if (row.id == controlId)
+            return &row;
     }
     return nullptr;
 }

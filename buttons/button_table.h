@@ -11,7 +11,7 @@ enum class SeekRole { None, Back, Ahead };
 // One row of the button table: everything that tells one panel button from another. The
 // family's 22 classes differed only in these values, so each is a row here instead of a
 // subclass; className keeps the family's name, paired with its control exactly.
-struct ButtonSpec {
+struct ButtonRow {
     const char* field;     // the panel's name for it
     const char* className; // its name in the button family
     int id;                // control identifier (core/command_ids.h)
@@ -25,6 +25,6 @@ struct ButtonSpec {
 };
 
 // The 22 buttons in the panel's construction order.
-std::span<const ButtonSpec, 22> ButtonTable();
+std::span<const ButtonRow, 22> ButtonTable();
 // The row of a control identifier, or null.
-const ButtonSpec* FindButtonSpec(int controlId);
+const ButtonRow* FindButtonRow(int controlId);

@@ -5,19 +5,19 @@
 
 #include <QPainter>
 
-TDrawButton::TDrawButton(QWidget* parent, const ButtonSpec& spec, TPlayerState& state,
+TDrawButton::TDrawButton(QWidget* parent, const ButtonRow& row, TPlayerState& state,
                          CDControl& device)
-    : QAbstractButton(parent), spec_(spec), state_(state), device_(device) {
-    setObjectName(QString::fromLatin1(spec.field));
+    : QAbstractButton(parent), row_(row), state_(state), device_(device) {
+    setObjectName(QString::fromLatin1(row.field));
     // Never drawn: the text gives the button its Alt mnemonic.
-    setText(QString::fromUtf8(spec.text));
+    setText(QString::fromUtf8(row.text));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(sizeHint());
 
-    connect(this, &QAbstractButton::clicked, this, [this] { emit commandRequested(spec_.id); });
-    if (spec.seek != SeekRole::None) {
+    connect(this, &QAbstractButton::clicked, this, [this] { emit commandRequested(row_.id); });
+    if (row.seek != SeekRole::None) {
         connect(this, &QAbstractButton::pressed, this, &TDrawButton::onPressed);
         connect(this, &QAbstractButton::released, this, &TDrawButton::onReleased);
     }
@@ -26,12 +26,12 @@ TDrawButton::TDrawButton(QWidget* parent, const ButtonSpec& spec, TPlayerState& 
 bool TDrawButton::isUsable() const {
     // A number button asks for the track count at every drawing, whatever the flag says: the
     // question is also what reopens a device closed while the alarm waited.
-    const bool enoughTracks = spec_.trackNumber == 0 || device_.GetNumTracks() >= spec_.trackNumber;
+    const bool enoughTracks = row_.trackNumber == 0 || device_.GetNumTracks() >= row_.trackNumber;
     return pressGate() && enoughTracks;
 }
 
 bool TDrawButton::pressGate() const {
-    return spec_.flag == nullptr || state_.*spec_.flag != 0;
+    return row_.flag == nullptr || state_.*row_.flag != 0;
 }
 
 bool TDrawButton::isDefaultPushButton() const {
@@ -47,11 +47,11 @@ void TDrawButton::paintEvent(QPaintEvent*) {
     const bool usable = isUsable();
     // A press shows only where the gate lets it; a gated-off button keeps its raised face.
     const bool pressed = isDown() && pressGate();
-    QImage face = DrawFace(spec_.kind, usable, pressed);
+    QImage face = DrawFace(row_.kind, usable, pressed);
     // The pressed face goes without the frame, which would cut through the lifted glyph; the
     // frame comes back with the release.
     if (isDefaultPushButton() && !pressed)
-        DrawFocusFrame(face, spec_.wideFrame);
+        DrawFocusFrame(face, row_.wideFrame);
     QPainter painter(this);
     painter.drawImage(0, 0, face);
 }
@@ -59,13 +59,13 @@ void TDrawButton::paintEvent(QPaintEvent*) {
 void TDrawButton::onPressed() {
     // The held flag is set whether or not the button is usable; the panel decides whether to
     // seek. It is set before the report so the panel's handler already sees it.
-    state_.SeekBackHeld = spec_.seek == SeekRole::Back ? 1 : 0;
-    state_.SeekAheadHeld = spec_.seek == SeekRole::Ahead ? 1 : 0;
+    state_.SeekBackHeld = row_.seek == SeekRole::Back ? 1 : 0;
+    state_.SeekAheadHeld = row_.seek == SeekRole::Ahead ? 1 : 0;
     emit seekStarted();
 }
 
 void TDrawButton::onReleased() {
-    if (spec_.seek == SeekRole::Back)
+    if (row_.seek == SeekRole::Back)
         state_.SeekBackHeld = 0;
     else
         state_.SeekAheadHeld = 0;

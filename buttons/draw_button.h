@@ -18,12 +18,12 @@ class CDControl;
 class TDrawButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    // `spec` must outlive the button (the rows of ButtonTable do).
-    TDrawButton(QWidget* parent, const ButtonSpec& spec, TPlayerState& state, CDControl& device);
+    // `row` must outlive the button (the rows of ButtonTable do).
+    TDrawButton(QWidget* parent, const ButtonRow& row, TPlayerState& state, CDControl& device);
 
-    const ButtonSpec& spec() const { return spec_; }
-    int controlId() const { return spec_.id; }
-    int kind() const { return spec_.kind; }
+    const ButtonRow& row() const { return row_; }
+    int controlId() const { return row_.id; }
+    int kind() const { return row_.kind; }
 
     // Read anew at each call; number buttons ask the device for the track count.
     bool isUsable() const;
@@ -48,7 +48,7 @@ private:
     void onPressed();
     void onReleased();
 
-    const ButtonSpec& spec_;
+    const ButtonRow& row_;
     TPlayerState& state_;
     CDControl& device_;
 };

@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick
   dbus dbus-x11 playerctl desktop-file-utils appstream
+  gdb
 )
 
 missing=()

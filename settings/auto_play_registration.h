@@ -15,10 +15,11 @@ public:
                          std::string executable);
 
     // Registers this program when Autoload is set, else gives the handler back. Failures are
-    // silent; the answer is always 0, for the caller to store into AutoloadChanged.
+    // silent to the user; the answer, for the caller to store into AutoloadChanged, is 0 when
+    // the desktop took the change and 1 when it did not, so that the next save tries again.
     int RegisterAutoPlay();
-    // Registers again unless the handler's command is this executable alone, compared without
-    // regard to letter case; a missing or unreadable command counts as different.
+    // Registers again unless the handler's command is exactly this executable alone; a
+    // missing or unreadable command counts as different.
     void CheckAutoPlay();
 
     const std::string& executable() const { return executable_; }

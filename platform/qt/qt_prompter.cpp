@@ -19,13 +19,37 @@ QMessageBox::Icon toQt(PromptIcon icon) {
 }
 } // namespace
 
+QtPrompter::~QtPrompter() {
+    for (const QPointer<QMessageBox>& box : waiting_)
+        delete box.data();
+}
+
 void QtPrompter::showMessage(const QString& text, const QString& caption, PromptIcon icon) {
-    // Shown from the event loop, not here: a report can come from inside a paint or a timer
-    // tick, where a nested modal loop would re-enter the code that reported it.
     auto* box = new QMessageBox(toQt(icon), caption, text, QMessageBox::Ok, owner_);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QMetaObject::invokeMethod(
-        box, [box] { box->open(); }, Qt::QueuedConnection);
+    // The user closed it: the next one comes.
+    QObject::connect(box, &QDialog::finished, box, [this] {
+        shown_ = nullptr;
+        showNext();
+    });
+    waiting_.push_back(box);
+    if (!shown_ && waiting_.size() == 1) {
+        // Shown from the event loop, not here: a report can come from inside a paint or a
+        // timer tick, where a nested modal loop would re-enter the code that reported it.
+        QMetaObject::invokeMethod(
+            box, [this] { showNext(); }, Qt::QueuedConnection);
+    }
+}
+
+void QtPrompter::showNext() {
+    if (shown_)
+        return;
+    while (!waiting_.empty() && !shown_) {
+        shown_ = waiting_.front();
+        waiting_.pop_front();
+    }
+    if (shown_)
+        shown_->open();
 }
 
 bool QtPrompter::ask(const QString& text, const QString& caption) {

@@ -92,7 +92,7 @@ bool XdgDiscHandlerRegistry::makeHandler(const std::string& executable) {
     KeyFile entry(g_key_file_new());
     g_key_file_set_string(entry.get(), kEntryGroup, G_KEY_FILE_DESKTOP_KEY_TYPE,
                           G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
-    g_key_file_set_string(entry.get(), kEntryGroup, G_KEY_FILE_DESKTOP_KEY_VERSION, "1.5");
+    g_key_file_set_string(entry.get(), kEntryGroup, G_KEY_FILE_DESKTOP_KEY_VERSION, "1.4");
     g_key_file_set_string(entry.get(), kEntryGroup, G_KEY_FILE_DESKTOP_KEY_NAME, "Spindlo");
     const std::string exec = ExecLine(executable);
     g_key_file_set_string(entry.get(), kEntryGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, exec.c_str());

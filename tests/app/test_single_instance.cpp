@@ -1,12 +1,17 @@
+#include "app/single_instance.h"
 #include "support/private_environment.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -135,6 +140,108 @@ TEST_F(SingleInstance, TenSimultaneousStartsLeaveOnePlayer) {
     expectCleanExit(later);
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(waitForLine(*survivor, "spindlo: activated")) << "activation " << i + 1;
+}
+
+mode_t Mode(const QString& path) {
+    struct stat info {};
+    return lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The lock and the socket live only where no other user can reach them: a runtime directory
+// that is not the user's private one gives way to one below the user's cache directory, never
+// to the shared temporary directory. The files are private whatever the umask.
+TEST_F(SingleInstance, TheLockLivesOnlyInAPrivateDirectory) {
+    enum class Runtime { Private, Unset, Open, Symlink };
+    struct Case {
+        const char* name;
+        Runtime runtime;
+    };
+    const Case cases[] = {
+        {"private runtime directory", Runtime::Private},
+        {"no runtime directory, none to be had in the temporary one", Runtime::Unset},
+        {"runtime directory open to others", Runtime::Open},
+        {"runtime directory a symlink", Runtime::Symlink},
+    };
+    const mode_t umaskBefore = umask(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        environment_ = PrivatePlayerEnvironment(root.path());
+        const QString runtime = environment_.value("XDG_RUNTIME_DIR");
+        const QString cache = environment_.value("XDG_CACHE_HOME") + "/Varnick/Spindlo/runtime";
+        // The temporary directory as the old fallback used it, with its runtime-<user> taken.
+        const QString tmp = root.path() + "/tmp";
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        QFile taken(tmp + "/runtime-" + qEnvironmentVariable("USER", "root"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        environment_.insert("TMPDIR", tmp);
+        switch (c.runtime) {
+        case Runtime::Private:
+            break;
+        case Runtime::Unset:
+            environment_.remove("XDG_RUNTIME_DIR");
+            break;
+        case Runtime::Open:
+            ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0777), 0);
+            break;
+        case Runtime::Symlink: {
+            const QString link = root.path() + "/link";
+            ASSERT_TRUE(QFile::link(runtime, link));
+            environment_.insert("XDG_RUNTIME_DIR", link);
+            break;
+        }
+        }
+        const QString expected = c.runtime == Runtime::Private ? runtime : cache;
+
+        QProcess& first = start();
+        ASSERT_TRUE(waitForLine(first, "spindlo: listening"));
+        EXPECT_EQ(Mode(expected + "/spindlo.lock"), 0600u);
+        EXPECT_EQ(Mode(expected), 0700u);
+        EXPECT_TRUE(QFile::exists(expected + "/spindlo.socket"));
+        EXPECT_FALSE(QFile::exists(tmp + "/spindlo.lock"));
+        EXPECT_FALSE(QFile::exists(runtime + "/spindlo.lock") && expected != runtime);
+        QProcess& second = start();
+        expectCleanExit(second);
+        EXPECT_TRUE(waitForLine(first, "spindlo: activated"));
+        first.kill();
+        first.waitForFinished(5000);
+    }
+    umask(umaskBefore);
+}
+
+// A peer that sends more than a request without ending its line is dropped before it costs
+// memory; the next start is still heard.
+TEST(SingleInstanceSocket, APeerThatSendsTooMuchIsDropped) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::SingleInstance instance(dir.path());
+    ASSERT_EQ(instance.claim(), ::SingleInstance::Role::First);
+    int activations = 0;
+    QObject::connect(&instance, &::SingleInstance::activationRequested, [&] { ++activations; });
+
+    QLocalSocket flood;
+    flood.connectToServer(instance.socketPath());
+    ASSERT_TRUE(flood.waitForConnected(5000));
+    const QByteArray chunk(64 * 1024, 'x');
+    const QDeadlineTimer deadline(20000);
+    while (flood.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
+        if (flood.bytesToWrite() < chunk.size())
+            flood.write(chunk);
+        flood.waitForBytesWritten(10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_NE(flood.state(), QLocalSocket::ConnectedState) << "the peer was never dropped";
+
+    QLocalSocket later;
+    later.connectToServer(instance.socketPath());
+    ASSERT_TRUE(later.waitForConnected(5000));
+    later.write("activate\n");
+    ASSERT_TRUE(later.waitForBytesWritten(5000));
+    const QDeadlineTimer heard(20000);
+    while (activations == 0 && !heard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_EQ(activations, 1);
 }
 
 } // namespace

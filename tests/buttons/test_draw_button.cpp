@@ -180,7 +180,7 @@ TEST(ButtonFaces, PressShowsOnlyWhereTheGateLetsIt) {
             const QImage& glyph = Picture(c.glyph == '_' ? glyphs.notUsable : glyphs.usable);
             EXPECT_EQ(held.copy(QRect(at, glyph.size())).convertToFormat(QImage::Format_RGB32),
                       glyph.convertToFormat(QImage::Format_RGB32));
-            EXPECT_FALSE(Framed(held, button->spec().wideFrame));
+            EXPECT_FALSE(Framed(held, button->row().wideFrame));
         }
         QTest::mouseRelease(button, Qt::LeftButton);
         EXPECT_EQ(rig.look(button), up);
@@ -323,7 +323,7 @@ TEST(DrawButton, TheClassesPairWithTheirControls) {
     for (const auto& c : cases) {
         const TDrawButton* button = rig.buttons.byId(c.id);
         ASSERT_NE(button, nullptr) << c.id;
-        EXPECT_STREQ(button->spec().className, c.className) << c.id;
+        EXPECT_STREQ(button->row().className, c.className) << c.id;
         EXPECT_EQ(button->text(), QString::fromUtf8(c.text)) << c.id;
     }
 }

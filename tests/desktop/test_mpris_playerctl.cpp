@@ -1,3 +1,5 @@
+#include "platform/sqlite/sqlite_store.h"
+#include "settings/settings_store.h"
 #include "support/private_environment.h"
 #include "support/session_bus.h"
 
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 // The real program on a private session bus, driven by a real media-control client
@@ -240,16 +243,69 @@ TEST_F(MediaKeys, QuitEndsAHiddenPlayer) {
     EXPECT_EQ(program_.exitCode(), 0);
 }
 
+// A signal ends the player through the close query, as Exit does: a mode toggled just before
+// is in the store afterwards.
+TEST_F(MediaKeys, ASignalSavesWhatWasToggled) {
+    ASSERT_FALSE(bus_.address().isEmpty()) << bus_.error().toStdString();
+    environment_.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        environment_ = PrivatePlayerEnvironment(home.path());
+        environment_.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+        startProgram();
+        ASSERT_TRUE(waitForLine("media controls on the session bus"));
+        ASSERT_TRUE(waitUntil([&] { return property(QStringLiteral("CanPlay")).toBool(); }));
+        const ToolRun shuffle =
+            run(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                 QStringLiteral("--dest=") + kService, kPath, kProperties + QStringLiteral(".Set"),
+                 QStringLiteral("string:") + kPlayer, QStringLiteral("string:Shuffle"),
+                 QStringLiteral("variant:boolean:true")});
+        ASSERT_EQ(shuffle.exitCode, 0) << shuffle.err.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return property(QStringLiteral("Shuffle")).toBool(); }));
+
+        ASSERT_EQ(kill(pid_t(program_.processId()), number), 0);
+        ASSERT_TRUE(program_.waitForFinished(kDeadlineMs));
+        EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program_.exitCode(), 0);
+
+        const auto store = SqliteStore::open(
+            QFile::encodeName(environment_.value("XDG_CONFIG_HOME") + "/Varnick/Spindlo/store.db")
+                .toStdString());
+        ASSERT_TRUE(store);
+        const auto settings = store->openKey(SettingsStore::kKeyPath);
+        ASSERT_TRUE(settings);
+        unsigned char random = 0;
+        ASSERT_TRUE(settings->readValue("RandPlay", &random, 1));
+        EXPECT_EQ(random, 1);
+    }
+}
+
 // Without a session bus the player starts as before and says once why it has no media
-// controls.
+// controls; with an X display at hand it still launches no bus of its own.
 TEST_F(MediaKeys, WithoutASessionBusThePlayerRunsAsBefore) {
+    // A display for libdbus to launch a bus through, were it allowed to.
+    QProcess display;
+    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(display.waitForStarted(kDeadlineMs)) << "Xvfb (scripts/install-deps.sh)";
+    const QDeadlineTimer ready(kDeadlineMs);
+    while (!display.canReadLine() && !ready.hasExpired())
+        display.waitForReadyRead(100);
+    const QString displayName = ':' + QString::fromLatin1(display.readLine().trimmed());
+    ASSERT_NE(displayName, ":");
+
     struct Case {
         const char* name;
         const char* address; // null: not set at all
+        bool withDisplay;
     };
     const Case cases[] = {
-        {"no address", nullptr},
-        {"no bus at the address", "unix:path=/nonexistent/spindlo-test-bus"},
+        {"no address", nullptr, false},
+        {"no address, an X display", nullptr, true},
+        {"no bus at the address", "unix:path=/nonexistent/spindlo-test-bus", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +313,10 @@ TEST_F(MediaKeys, WithoutASessionBusThePlayerRunsAsBefore) {
             environment_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(c.address));
         else
             environment_.remove("DBUS_SESSION_BUS_ADDRESS");
+        if (c.withDisplay)
+            environment_.insert("DISPLAY", displayName);
+        else
+            environment_.remove("DISPLAY");
         startProgram();
         EXPECT_TRUE(waitForLine("first paint"));
         EXPECT_EQ(program_.state(), QProcess::Running);
@@ -266,6 +326,8 @@ TEST_F(MediaKeys, WithoutASessionBusThePlayerRunsAsBefore) {
         EXPECT_EQ(errors.count(QStringLiteral("media controls are off")), 1)
             << errors.toStdString();
     }
+    display.terminate();
+    display.waitForFinished(kDeadlineMs);
 }
 
 } // namespace

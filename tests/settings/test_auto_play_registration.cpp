@@ -2,6 +2,8 @@
 
 #include "platform/xdg/desktop_exec.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <ostream>
@@ -103,8 +105,8 @@ TEST_P(CheckOnLoad, RegistersAgainOnlyWhenTheCommandIsNotThisExecutable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Handlers, CheckOnLoad,
-    ::testing::Values(CheckCase{"SameExecutableInOtherLetterCase", 1, Found::OursInOtherCase,
-                                false},
+    // In other letter case the path names another file.
+    ::testing::Values(CheckCase{"SameExecutableInOtherLetterCase", 1, Found::OursInOtherCase, true},
                       CheckCase{"MovedExecutable", 1, Found::OursElsewhere, true},
                       CheckCase{"ExecutableWithAnArgument", 1, Found::OursWithAnArgument, true},
                       CheckCase{"AnotherProgram", 1, Found::AnotherProgram, true},
@@ -133,6 +135,28 @@ TEST_F(AutoPlayTest, TheHandlerFollowsAutoloadThroughSaveAndLoad) {
         EXPECT_EQ(registry_.currentHandler(), Arguments{}) << "no change was pending";
         settings_->LoadSettings();
         EXPECT_EQ(registry_.currentHandler(), ours());
+    });
+}
+
+// A change the desktop refused stays pending, and the next save makes it.
+TEST_F(AutoPlayTest, AFailedRegistrationIsTriedAgainAtTheNextSave) {
+    RunInFreshProcess([&] {
+        settings_->LoadSettings();
+        ASSERT_EQ(registry_.currentHandler(), ours());
+        // A directory where the list of defaults belongs: it cannot be read or written, even
+        // by root.
+        const QString list = QString::fromStdString(registry_.mimeAppsListPath());
+        ASSERT_TRUE(QFile::remove(list));
+        ASSERT_TRUE(QDir().mkpath(list));
+        state_.Autoload = 0;
+        state_.AutoloadChanged = 1;
+        settings_->SaveSettings();
+        EXPECT_EQ(state_.AutoloadChanged, 1);
+
+        ASSERT_TRUE(QDir().rmdir(list));
+        settings_->SaveSettings();
+        EXPECT_EQ(state_.AutoloadChanged, 0);
+        EXPECT_EQ(registry_.currentHandler(), Arguments{});
     });
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 // ALSA reads its configuration from ALSA_CONFIG_PATH at the first open, so the whole
 // program sees only this one: "spindlo_record" writes what it is given to a file and
-// plays it to the "null" device. No other PCM, not even "default", exists.
+// plays it to the "null" device; "spindlo_paced" plays in real time and discards it, as a
+// card would. No other PCM, not even "default", exists.
 class AlsaConfig : public testing::Environment {
 public:
     void SetUp() override {
@@ -28,8 +29,10 @@ public:
                                     "  slave.pcm { type null }\n"
                                     "  file \"%1\"\n"
                                     "  format \"raw\"\n"
-                                    "}\n")
-                         .arg(recording)
+                                    "}\n"
+                                    "pcm_type.spindlo_paced { lib \"%2\" }\n"
+                                    "pcm.spindlo_paced { type spindlo_paced }\n")
+                         .arg(recording, QStringLiteral(SPINDLO_PACED_PLUGIN))
                          .toUtf8());
         config.close();
         setenv("ALSA_CONFIG_PATH", QFile::encodeName(config.fileName()).constData(), 1);
@@ -147,4 +150,34 @@ TEST(AlsaPcmSink, APlayedRangeArrivesWholeBeforeItsNotice) {
     std::vector<int16_t> expected(75 * kSamplesPerSector);
     PatternSource().read(75, 75, expected.data(), {});
     EXPECT_EQ(Recorded(), expected);
+}
+
+// On a device that plays in real time: a pause holds what the device has, a resume plays it
+// on, and writing after the device ran dry (an underrun) starts it again.
+TEST(AlsaPcmSink, PausesResumesAndRecoversFromAnUnderrun) {
+    AlsaPcmSink sink("spindlo_paced");
+    ASSERT_TRUE(sink.open()) << sink.errorText();
+    const std::vector<int16_t> half = Pattern(22050, 5); // half a second: the device starts
+    WriteAll(sink, half);
+    const long written = sink.delay();
+    ASSERT_GT(written, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink.delay() < written; }, 20000)) << "never played";
+
+    ASSERT_TRUE(sink.pause(true));
+    const long held = sink.delay();
+    EXPECT_GT(held, 0);
+    EXPECT_FALSE(sink.drain(std::chrono::milliseconds{10})) << "a paused device drained";
+    EXPECT_TRUE(sink.pause(true)) << "pausing twice";
+
+    ASSERT_TRUE(sink.pause(false));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sink.delay() < held; }, 20000)) << "not resumed";
+    ASSERT_TRUE(Drained(sink));
+
+    // Ran dry while running: the next write recovers and plays.
+    WriteAll(sink, half);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink.delay() == 0; }, 20000));
+    WriteAll(sink, half);
+    EXPECT_EQ(sink.errorText(), "");
+    EXPECT_GT(sink.delay(), 0);
+    EXPECT_TRUE(Drained(sink));
 }

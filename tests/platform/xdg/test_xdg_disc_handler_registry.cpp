@@ -6,6 +6,9 @@
 
 #include "platform/xdg/xdg_sandbox.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -111,6 +114,20 @@ TEST_F(XdgRegistry, TheEntryClaimsAudioDiscsAndStaysOutOfMenus) {
         ASSERT_TRUE(types && types[0]);
         EXPECT_STREQ(types[0], kType);
         EXPECT_TRUE(g_desktop_app_info_get_boolean(entry.get(), "X-GIO-NoFuse"));
+    });
+}
+
+TEST_F(XdgRegistry, TheDesktopsValidatorAcceptsTheEntry) {
+    RunInFreshProcess([&] {
+        ASSERT_TRUE(registry_.makeHandler(Local(program("Spindlo App"))));
+        const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+        ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (scripts/install-deps.sh)";
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(validator, {QString::fromStdString(registry_.desktopEntryPath())});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        // It prints hints as well as errors; only errors fail the check.
+        EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
     });
 }
 
