@@ -1,14 +1,13 @@
 #include "app/single_instance.h"
 
 #include "app/trace.h"
+#include "core/private_files.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-
-#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,19 +26,6 @@ bool IsPrivateDirectory(const QString& path) {
            S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 07777) == 0700;
 }
 
-// Makes the missing components of `path` with mode 0700, whatever the umask.
-bool MakePrivateDirectory(const QString& path) {
-    const QByteArray bytes = QFile::encodeName(path);
-    for (qsizetype end = bytes.indexOf('/', 1);; end = bytes.indexOf('/', end + 1)) {
-        const QByteArray part = end < 0 ? bytes : bytes.left(end);
-        if (mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (end < 0)
-            break;
-    }
-    return chmod(bytes.constData(), 0700) == 0;
-}
-
 // The user's runtime directory when it is private; otherwise one below the user's own cache
 // directory (never the shared /tmp). Empty when neither can be had.
 QString RuntimeDirectory() {
@@ -48,8 +34,10 @@ QString RuntimeDirectory() {
         return runtime;
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                              QStringLiteral("/runtime");
+    // The fallback is the program's own: one left with a looser mode by an older run is
+    // put right rather than given up.
     if (!fallback.startsWith('/') || !MakePrivateDirectory(fallback) ||
-        !IsPrivateDirectory(fallback))
+        chmod(QFile::encodeName(fallback).constData(), 0700) != 0 || !IsPrivateDirectory(fallback))
         return {};
     return fallback;
 }
@@ -60,8 +48,10 @@ SingleInstance::SingleInstance(QString directory)
     : directory_(directory.isEmpty() ? RuntimeDirectory() : std::move(directory)),
       lock_(std::make_unique<QLockFile>(directory_ + QStringLiteral("/spindlo.lock"))) {
     // A lock file anybody could replace would let them decide which start runs.
-    if (directory_.isEmpty())
+    if (directory_.isEmpty()) {
         lock_.reset();
+        return;
+    }
     // A running player holds the lock for hours; only a dead holder makes it stale.
     lock_->setStaleLockTime(0);
 }
@@ -80,7 +70,7 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds patience) {
         return Role::Unusable;
     for (;;) {
         if (lock_->tryLock(wait)) {
-            QFile::setPermissions(lockPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            RestrictToOwner(lockPath());
             if (!listen())
                 qWarning("spindlo: cannot listen on %s; later starts will not find this one",
                          qPrintable(socketPath()));

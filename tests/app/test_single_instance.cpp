@@ -244,4 +244,24 @@ TEST(SingleInstanceSocket, APeerThatSendsTooMuchIsDropped) {
     EXPECT_EQ(activations, 1);
 }
 
+// Where no private directory can be had at all, the start runs without the guard instead of
+// using a shared place or failing.
+TEST(SingleInstanceSocket, WithoutAPrivateDirectoryTheStartRunsUnguarded) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A cache "directory" that is a file, and no runtime directory.
+    QFile cache(dir.filePath("cache"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.fileName()));
+    {
+        ::SingleInstance instance{QString()};
+        EXPECT_EQ(instance.claim(), ::SingleInstance::Role::Unusable);
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("XDG_CACHE_HOME", cacheHome);
+}
+
 } // namespace
