@@ -35,9 +35,10 @@ HelpWindow& HelpEngine::present(QWidget* caller) {
         if (caller != nullptr) {
             const QWidget* top = caller->window();
             const QScreen* screen = top->screen();
-            if (screen != nullptr)
-                window_->move(PlaceHelpWindow(top->frameGeometry(), window_->size(),
-                                              screen->availableGeometry()));
+            if (screen != nullptr) {
+                window_->setGeometry(PlaceHelpWindow(top->frameGeometry(), window_->size(),
+                                                     screen->availableGeometry()));
+            }
         }
     }
     window_->show();

@@ -95,14 +95,28 @@ std::vector<const HelpPage*> HelpLibrary::search(const QString& query) const {
     for (const QString& word : words)
         patterns.emplace_back(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)),
                               QRegularExpression::CaseInsensitiveOption);
+    // The pages that hold the words most often come first, then by title.
+    std::vector<std::pair<int, const HelpPage*>> hits;
     for (const HelpPage& page : pages_) {
         const QString haystack = page.title + QLatin1Char('\n') + page.text;
-        if (std::all_of(patterns.begin(), patterns.end(),
-                        [&](const QRegularExpression& p) { return p.match(haystack).hasMatch(); }))
-            found.push_back(&page);
+        int count = 0;
+        bool all = true;
+        for (const QRegularExpression& pattern : patterns) {
+            int n = 0;
+            for (auto it = pattern.globalMatch(haystack); it.hasNext(); it.next())
+                ++n;
+            all = all && n > 0;
+            count += n;
+        }
+        if (all)
+            hits.emplace_back(count, &page);
     }
-    std::sort(found.begin(), found.end(), [](const HelpPage* a, const HelpPage* b) {
-        return QString::compare(a->title, b->title, Qt::CaseInsensitive) < 0;
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first > b.first;
+        return QString::compare(a.second->title, b.second->title, Qt::CaseInsensitive) < 0;
     });
+    for (const auto& hit : hits)
+        found.push_back(hit.second);
     return found;
 }

@@ -43,8 +43,8 @@ public:
     // The keyword index, sorted case-insensitively; a page without keywords is entered by its
     // title.
     std::vector<HelpIndexEntry> index() const;
-    // The pages whose text holds every word of `query` as a whole word, ignoring case, in
-    // title order; nothing for an empty query.
+    // The pages whose text holds every word of `query` as a whole word, ignoring case; those
+    // that hold the words most often first, then in title order. Nothing for an empty query.
     std::vector<const HelpPage*> search(const QString& query) const;
 
 private:

@@ -3,12 +3,24 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kWidth = 340; // about the width of a tool tip's longest lines
+
+// A pop-up shows the topic's text: not the heading that repeats its title, nor the links to
+// other pages, which a click there could not follow (their words stay).
+QString PopupBody(QString html) {
+    static const QRegularExpression heading(QStringLiteral("<h1>.*?</h1>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression seeAlso(QStringLiteral("<p>See also:.*?</p>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression anchor(QStringLiteral("</?a\\b[^>]*>"));
+    return html.remove(heading).remove(seeAlso).remove(anchor).trimmed();
+}
 
 } // namespace
 
@@ -25,7 +37,7 @@ HelpPopup::HelpPopup(const QString& title, const QString& bodyHtml, QPoint globa
     label_->setTextFormat(Qt::RichText);
     label_->setWordWrap(true);
     label_->setForegroundRole(QPalette::ToolTipText);
-    label_->setText(QStringLiteral("<b>%1</b>%2").arg(title.toHtmlEscaped(), bodyHtml));
+    label_->setText(QStringLiteral("<b>%1</b>%2").arg(title.toHtmlEscaped(), PopupBody(bodyHtml)));
     label_->setFixedWidth(kWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);

@@ -41,19 +41,30 @@ QListWidgetItem* ItemFor(const QString& text, const QString& file, QListWidget* 
     return item;
 }
 
-constexpr int kGap = 8; // between the caller's window and the help window
+constexpr int kGap = 8;         // between the caller's window and the help window
+constexpr int kNarrowest = 480; // narrower beside the caller is too narrow to read
 
 } // namespace
 
-QPoint PlaceHelpWindow(const QRect& caller, QSize size, const QRect& screen) {
-    int x = caller.right() + 1 + kGap;
-    if (x + size.width() > screen.right() + 1)
-        x = caller.left() - kGap - size.width();
-    if (x < screen.left())
-        x = std::max(screen.left(), screen.right() + 1 - size.width());
-    const int y = std::clamp(caller.top(), screen.top(),
-                             std::max(screen.top(), screen.bottom() + 1 - size.height()));
-    return {x, y};
+QRect PlaceHelpWindow(const QRect& caller, QSize size, const QRect& screen) {
+    const int rightX = caller.right() + 1 + kGap;
+    const int roomRight = screen.right() + 1 - rightX;
+    const int roomLeft = caller.left() - kGap - screen.left();
+    int width = std::min(size.width(), screen.width());
+    int x = 0;
+    if (roomRight >= width) {
+        x = rightX;
+    } else if (roomLeft >= width) {
+        x = caller.left() - kGap - width;
+    } else if (std::max(roomLeft, roomRight) >= kNarrowest) {
+        width = std::max(roomLeft, roomRight);
+        x = roomRight >= roomLeft ? rightX : caller.left() - kGap - width;
+    } else {
+        x = screen.right() + 1 - width;
+    }
+    const int height = std::min(size.height(), screen.height());
+    const int y = std::clamp(caller.top(), screen.top(), screen.bottom() + 1 - height);
+    return {x, y, width, height};
 }
 
 HelpWindow::HelpWindow(const HelpLibrary& library, QWidget* parent)
@@ -158,6 +169,13 @@ HelpWindow::HelpWindow(const HelpLibrary& library, QWidget* parent)
                 [this](QListWidgetItem* item) { showPage(item->data(kFileRole).toString()); });
     }
     connect(searchField_, &QLineEdit::returnPressed, this, &HelpWindow::runSearch);
+    // A tab chosen is a field to type in.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 1)
+            indexField_->setFocus();
+        else if (tab == 2)
+            searchField_->setFocus();
+    });
     connect(searchButton, &QPushButton::clicked, this, &HelpWindow::runSearch);
 }
 
@@ -202,7 +220,8 @@ void HelpWindow::pageChanged() {
 }
 
 // The tree follows the contents page's links and, below each, that page's links: the
-// contents pages and their topics, as the pages themselves order them.
+// contents pages and their topics, as the pages themselves order them. A topic may stand
+// under more than one section.
 void HelpWindow::buildContents() {
     const HelpPage* top = library_.byFile(contentsFile());
     if (top == nullptr)
@@ -216,9 +235,8 @@ void HelpWindow::buildContents() {
         item->setData(0, kFileRole, file);
         for (const QString& child : LinkedFiles(*section)) {
             const HelpPage* topic = library_.byFile(child);
-            if (topic == nullptr || placed.count(child) != 0 || topic->context == 0)
+            if (topic == nullptr || topic->context == 0)
                 continue;
-            placed.insert(child);
             auto* leaf = new QTreeWidgetItem(item, {topic->title});
             leaf->setData(0, kFileRole, child);
         }

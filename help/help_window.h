@@ -12,9 +12,9 @@ class QTreeWidget;
 class QToolButton;
 
 // Where a help window of `size` stands beside the window `caller` on `screen` (frame
-// geometries): to the right where it fits, else to the left, else at the screen's right edge
-// over the caller; the top edges level, kept on the screen.
-QPoint PlaceHelpWindow(const QRect& caller, QSize size, const QRect& screen);
+// geometries): to the right where it fits, else to the left, else narrower on the roomier
+// side, else at the screen's right edge over the caller; the top edges level, on the screen.
+QRect PlaceHelpWindow(const QRect& caller, QSize size, const QRect& screen);
 
 // The help window: the contents tree, the keyword index and the search on the left, the page
 // with its links on the right, and Back, Forward and Contents above it. It draws with the

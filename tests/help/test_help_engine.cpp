@@ -96,7 +96,10 @@ TEST_F(ShownPlayer, ARightClickOnAButtonOffersWhatsThisFirstThenItsPopup) {
     QCursor::setPos(panel().mapToGlobal(QPoint(30, 30)));
     SendContextMenu(panel().Buttons().PlayButton);
     EXPECT_EQ(answer_.offered, QStringList{"What's this?"});
-    EXPECT_TRUE(PopupText(engine_).contains("Play")) << PopupText(engine_).toStdString();
+    EXPECT_TRUE(PopupText(engine_).startsWith("<b>Play</b>"));
+    // The words of a link stay; the link, which a click in a pop-up cannot follow, goes.
+    EXPECT_TRUE(PopupText(engine_).contains("press Pause again"));
+    EXPECT_FALSE(PopupText(engine_).contains("<a "));
     EXPECT_EQ(panel().HelpUsed, 1);
 
     // Dismissing the menu shows nothing.
@@ -121,7 +124,10 @@ TEST_F(ShownPlayer, WhatsThisOnTheContinuousIndicatorShowsItsPopupAtThePointer) 
     HelpPopup* popup = engine_.popup();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
-    EXPECT_TRUE(popup->text().contains("Continuous play"));
+    EXPECT_TRUE(popup->text().startsWith("<b>Continuous play</b>"));
+    EXPECT_TRUE(popup->text().contains("after\nthe last entry")) << popup->text().toStdString();
+    EXPECT_FALSE(popup->text().contains("<h1>"));
+    EXPECT_FALSE(popup->text().contains("See also"));
     // At the pointer, moved left where it would stand over the screen's edge.
     const QPoint pointer = QCursor::pos(); // where the press left it
     EXPECT_TRUE(QRect(popup->pos(), popup->size()).contains(pointer));
@@ -134,16 +140,20 @@ TEST(HelpWindow, StandsBesideTheWindowThatAskedWhereThereIsRoom) {
     struct Case {
         const char* name;
         QRect caller;
-        QPoint expected;
+        QRect expected;
     };
     const Case cases[] = {
-        {"room to the right", {400, 300, 507, 189}, {915, 300}},
-        {"room only to the left", {1100, 300, 507, 189}, {332, 300}},
-        {"no room either side", {500, 100, 900, 189}, {1160, 100}},
-        {"low on the screen", {100, 1000, 507, 189}, {615, 560}},
+        {"room to the right", {400, 300, 507, 189}, {915, 300, 760, 520}},
+        {"room only to the left", {1100, 300, 507, 189}, {332, 300, 760, 520}},
+        {"narrower room on both sides", {700, 300, 507, 189}, {1215, 300, 705, 520}},
+        {"narrower room on the left", {600, 300, 1100, 189}, {0, 300, 592, 520}},
+        {"no room either side", {300, 100, 1300, 189}, {1160, 100, 760, 520}},
+        {"low on the screen", {100, 1000, 507, 189}, {615, 560, 760, 520}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlaceHelpWindow(c.caller, size, screen), c.expected) << c.name;
+    // A small screen gets a window no larger than itself.
+    EXPECT_EQ(PlaceHelpWindow({0, 0, 200, 100}, size, {0, 0, 640, 480}), QRect(0, 0, 640, 480));
 }
 
 TEST(HelpPopup, TheNextClickOrKeyClosesIt) {
@@ -294,7 +304,7 @@ TEST_F(HelpDialog, RightClickAndF1OfferWhatsThisForTheControlsOfTheTable) {
     ok_->setFocus();
     QTest::keyClick(ok_, Qt::Key_F1);
     EXPECT_EQ(answer_.offered.size(), 2);
-    EXPECT_TRUE(PopupText(engine_).startsWith("<b>OK</b>"));
+    EXPECT_TRUE(PopupText(engine_).startsWith("<b>Alarm Setup: OK</b>"));
     EXPECT_EQ(used_, 2);
 }
 
@@ -318,7 +328,7 @@ TEST_F(HelpDialog, InWhatsThisModeTheNextClickOnAControlShowsItsPopup) {
     QTest::mouseClick(ok_, Qt::LeftButton, {}, ok_->rect().center());
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
     EXPECT_TRUE(answer_.offered.isEmpty());
-    EXPECT_TRUE(PopupText(engine_).startsWith("<b>OK</b>"));
+    EXPECT_TRUE(PopupText(engine_).startsWith("<b>Alarm Setup: OK</b>"));
     EXPECT_EQ(used_, 1);
 
     // A control without a pop-up shows nothing and ends the mode.
