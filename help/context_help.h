@@ -24,11 +24,22 @@ class QWidget;
 // then calls `used`, which the dialog sets its HelpUsed flag with; the dialog still sends
 // quit() itself when it goes (and its Help button stays its own).
 //
-// Use, in the dialog's constructor once its controls exist:
+// Use, in the dialog's constructor once its controls exist, with the table kept beside the
+// dialog (a dialog with the caption's help button sets Qt::WindowContextHelpButtonHint before):
 //
+//     // alarm dialog and play list editor: right click, F1 and what's-this, menu first
 //     static constexpr ControlHelp kAlarmHelp[] = {{345, 256}, {346, 256}, ...};
-//     new ContextHelp(*this, help, kAlarmHelp, {{alarmOn, 345}, {alarmOff, 346}, ...},
-//                     {}, [this] { HelpUsed = true; });
+//     new ContextHelp(*this, help, kAlarmHelp, {{alarmOn, 345}, {alarmOff, 346}, ...}, {},
+//                     [this] { HelpUsed = true; });
+//
+//     // preferences: F1 alone, the check list's pop-up wherever the focus is
+//     static constexpr ControlHelp kOptionsHelp[] = {{100, 228}};
+//     new ContextHelp(*this, help, kOptionsHelp, {{optionList, 100}},
+//                     {.rightClick = false, .f1OffersMenu = false, .f1Control = 100},
+//                     [this] { HelpUsed = true; });
+//
+// The Help buttons stay the dialog's: help->showTopic(this, 255) and so on, setting HelpUsed
+// only where the dialog's rules say; the destructor sends help->quit(this) when HelpUsed is set.
 //
 // A click on a part of a control (a combo box's field, a spin box's editor) counts as the
 // control. The object is a child of the dialog and goes with it; `help` may be null (then

@@ -1,5 +1,7 @@
 // The help engine with the built-in pages, as the windows call it: offscreen, real widgets.
 
+#include "app/sdi_dec_frame.h"
+#include "app/tracks_popup.h"
 #include "core/command_ids.h"
 #include "help/context_help.h"
 #include "help/help_engine.h"
@@ -132,6 +134,22 @@ TEST_F(ShownPlayer, WhatsThisOnTheContinuousIndicatorShowsItsPopupAtThePointer) 
     const QPoint pointer = QCursor::pos(); // where the press left it
     EXPECT_TRUE(QRect(popup->pos(), popup->size()).contains(pointer));
     EXPECT_EQ(popup->pos().y(), pointer.y());
+}
+
+// The panel and the frame each quit when they go; the window closes with the last of them.
+TEST(HelpEngine, ThePlayersWindowsCloseHelpWhenTheProgramEnds) {
+    HelpEngine engine;
+    {
+        TestPlayerOptions options;
+        options.helpEngine = &engine;
+        TestPlayer player(options);
+        player.frame().TracksPopupCommand(TracksPopupId::Help);
+        player.panel().Command(MenuId::Help);
+        ASSERT_NE(engine.window(), nullptr);
+        player.frame().close(); // the close query: the frame quits
+        EXPECT_NE(engine.window(), nullptr);
+    } // the panel goes
+    EXPECT_EQ(engine.window(), nullptr);
 }
 
 TEST(HelpWindow, StandsBesideTheWindowThatAskedWhereThereIsRoom) {
