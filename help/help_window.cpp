@@ -210,12 +210,13 @@ QString HelpWindow::notice() const {
     return notice_->isHidden() ? QString() : notice_->text();
 }
 
-void HelpWindow::pageChanged() {
+// Qt tells the new source before source() returns it.
+void HelpWindow::pageChanged(const QUrl& url) {
     if (!keepNotice_) {
         notice_->clear();
         notice_->hide();
     }
-    if (const HelpPage* page = library_.byFile(currentFile()))
+    if (const HelpPage* page = library_.byFile(url.fileName()))
         setWindowTitle(QStringLiteral("Spindlo Help: ") + page->title);
 }
 

@@ -52,7 +52,7 @@ private:
     QUrl urlOf(const QString& file) const;
     void buildContents();
     void fillIndex(const QString& filter);
-    void pageChanged();
+    void pageChanged(const QUrl& url);
 
     const HelpLibrary& library_;
     QTabWidget* tabs_;

@@ -268,6 +268,7 @@ TEST(HelpWindow, TheSearchFieldFindsThePagesOfAWord) {
     ASSERT_EQ(window->searchResults()->count(), 1);
     window->searchResults()->itemClicked(window->searchResults()->item(0));
     EXPECT_EQ(window->currentFile(), "media-controls.html");
+    EXPECT_EQ(window->windowTitle(), "Spindlo Help: Media controls, the tray and the system mixer");
 
     // The index leads by keyword.
     window->indexField()->setText(QStringLiteral("shuffle"));
