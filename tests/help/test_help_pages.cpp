@@ -1,6 +1,7 @@
 // The built-in help pages against every context number the program asks for, and the
 // library's index and search.
 
+#include "catalogue/play_list.h"
 #include "help/help_library.h"
 #include "panel/help_link.h"
 
@@ -19,21 +20,19 @@ const HelpLibrary& BuiltIn() {
     return library;
 }
 
-// The dialogs' control tables and Help buttons, as the dialogs ask for them.
+// The control tables of the dialogs not built yet, as they will ask for them, and the topics
+// of the dialogs' Help buttons.
 constexpr ControlHelp kAlarmTable[] = {{345, 256}, {346, 256}, {344, 257}, {342, 258},
                                        {343, 259}, {347, 260}, {349, 260}, {350, 261},
                                        {101, 264}, {348, 261}, {1, 262},   {2, 263}};
-constexpr ControlHelp kPlayListTable[] = {{209, 216}, {210, 224}, {211, 217}, {203, 218},
-                                          {204, 219}, {205, 220}, {206, 221}, {207, 225},
-                                          {208, 226}, {213, 227}, {201, 222}, {202, 223}};
 constexpr ControlHelp kPreferencesTable[] = {{100, 228}};
 constexpr int kHelpButtonTopics[] = {255, 229, 228}; // alarm, play list editor, preferences
 
 std::set<int> ContextsAskedFor() {
     std::set<int> contexts(std::begin(kHelpButtonTopics), std::end(kHelpButtonTopics));
-    for (const auto table : {PanelHelpTable(), std::span<const ControlHelp>(kAlarmTable),
-                             std::span<const ControlHelp>(kPlayListTable),
-                             std::span<const ControlHelp>(kPreferencesTable)}) {
+    for (const auto table :
+         {PanelHelpTable(), std::span<const ControlHelp>(kAlarmTable), PlayListHelpTable(),
+          std::span<const ControlHelp>(kPreferencesTable)}) {
         for (const ControlHelp& entry : table)
             contexts.insert(entry.context);
     }
