@@ -4,6 +4,7 @@
 #include "catalogue/play_list.h"
 #include "help/help_library.h"
 #include "panel/help_link.h"
+#include "settings/options.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,19 @@ const HelpLibrary& BuiltIn() {
     return library;
 }
 
-// The control tables of the dialogs not built yet, as they will ask for them, and the topics
+// The control table of the alarm dialog, not built yet, as it will ask for it, and the topics
 // of the dialogs' Help buttons.
 constexpr ControlHelp kAlarmTable[] = {{345, 256}, {346, 256}, {344, 257}, {342, 258},
                                        {343, 259}, {347, 260}, {349, 260}, {350, 261},
                                        {101, 264}, {348, 261}, {1, 262},   {2, 263}};
-constexpr ControlHelp kPreferencesTable[] = {{100, 228}};
-constexpr int kHelpButtonTopics[] = {255, 229, 228}; // alarm, play list editor, preferences
+// alarm, play list editor, preferences
+constexpr int kHelpButtonTopics[] = {255, 229, TOptions::kHelpTopic};
 
 std::set<int> ContextsAskedFor() {
     std::set<int> contexts(std::begin(kHelpButtonTopics), std::end(kHelpButtonTopics));
     for (const auto table :
          {PanelHelpTable(), std::span<const ControlHelp>(kAlarmTable), PlayListHelpTable(),
-          std::span<const ControlHelp>(kPreferencesTable)}) {
+          std::span<const ControlHelp>(TOptions::kHelpTable)}) {
         for (const ControlHelp& entry : table)
             contexts.insert(entry.context);
     }
