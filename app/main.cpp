@@ -8,6 +8,7 @@
 #include "app/wakora_app.h"
 #include "catalogue/disc_catalogue.h"
 #include "core/command_ids.h"
+#include "help/help_engine.h"
 #include "panel/wakora_dlg_client.h"
 #include "platform/alsa/alsa_mixer.h"
 #include "platform/alsa/audio_output.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, *audio.sink);
     AlsaMixer mixer;
     XdgDiscHandlerRegistry discHandlers;
+    HelpEngine help; // before the player: its windows quit help as they go
     // Built once the player exists (they need its state and device); they outlive it.
     std::optional<AutoPlayRegistration> autoPlay;
     std::optional<SettingsStore> settings;
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
                       [&](TPlayerState&) { settings->LoadSettings(); }};
     ports.readSettings = [&](TPlayerState&) { settings->ReadSettings(); };
     ports.notifier = &notifier;
+    ports.help = &help;
     TWakoraApp player(ports);
     autoPlay.emplace(player.State(), discHandlers,
                      QApplication::applicationFilePath().toStdString());

@@ -113,6 +113,10 @@ int SelectedRow(const QListWidget* list) {
 
 } // namespace
 
+std::span<const ControlHelp> PlayListHelpTable() {
+    return kControlHelp;
+}
+
 TPlayList::TPlayList(const PlayListServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),

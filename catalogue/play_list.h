@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 class QLineEdit;
@@ -15,6 +16,7 @@ class QPushButton;
 class CDControl;
 class DiscCatalogue;
 class HelpPort;
+struct ControlHelp;
 class KeyValueStore;
 class Prompter;
 
@@ -38,6 +40,9 @@ struct PlayListServices {
 // The controls are those of the dialog template, placed from its dialog units with the
 // dialog's font; each control's object name is its id (PlayListControl::*). The caller runs
 // the dialog modally. GUI thread only.
+// The dialog's controls and the help contexts of their pop-ups.
+std::span<const ControlHelp> PlayListHelpTable();
+
 class TPlayList final : public QDialog {
     Q_OBJECT
 public:

@@ -7,9 +7,6 @@
 // Alarm (alarm_link.cpp).
 void TWakoraDlgClient::DisarmAlarm() {}
 
-// Help (help_link.cpp).
-void TWakoraDlgClient::QuitHelp() {}
-
 // Dialogs the commands open: alarm.
 void TWakoraDlgClient::SetupAlarm() {}
 void TWakoraDlgClient::ToggleAlarm() {}

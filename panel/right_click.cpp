@@ -5,6 +5,7 @@
 
 #include "help/help_port.h"
 #include "panel/command_menu.h"
+#include "panel/help_link.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -37,6 +38,13 @@ const HelpRegion* RegionAt(const TWakoraDlgClient& panel, QPoint point) {
 }
 
 } // namespace
+
+std::vector<int> DisplayHelpContexts() {
+    std::vector<int> contexts;
+    for (const HelpRegion& region : kHelpRegions)
+        contexts.push_back(region.context);
+    return contexts;
+}
 
 void TWakoraDlgClient::EvRButtonDown(QPoint point) {
     // A press on a button reaches the panel only because the button leaves it; it is the

@@ -7,6 +7,7 @@
 #include "panel/plain_font.h"
 #include "res/pictures.h"
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +94,7 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     RightClickPoint = QPoint(0, 0);
 
     CreateHints();
+    CreateHelpKeys();
     State.AutoloadChanged = 0;
     TrackLengthStale = 1;
     State.AlarmStartPending = State.AlarmConfirmed = 0;
@@ -332,6 +334,9 @@ bool TWakoraDlgClient::event(QEvent* event) {
         Hints.ShowAreaHint(*this, *static_cast<QHelpEvent*>(event));
         return true;
     }
+    if (event->type() == QEvent::ContextMenu &&
+        EvContextMenu(*static_cast<QContextMenuEvent*>(event)))
+        return true;
     return QWidget::event(event);
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class QContextMenuEvent;
 class QLabel;
 class QPainter;
 class CDControl;
@@ -171,8 +172,12 @@ private:
     void DisarmAlarm();
     // Display font file; false when there is none to use.
     bool ReadDisplayFont();
-    // Help: tells the help viewer that this window is done with it.
+    // Help (help_link.cpp): tells the help viewer that this window is done with it; F1 for
+    // the contents; a right click on a button: its pop-up help (false when the click was on
+    // no button).
     void QuitHelp();
+    void CreateHelpKeys();
+    bool EvContextMenu(const QContextMenuEvent& event);
 
 public:
     // ---- The display's drawing operations, called by the commands, the timer cycle and the

@@ -54,7 +54,7 @@ TestPlayer::TestPlayer(TestPlayerOptions options) {
                       options.saveSettings ? std::move(options.saveSettings)
                                            : [this](TPlayerState&) { settings_->SaveSettings(); },
                       std::move(load),
-                      &help,
+                      options.helpEngine != nullptr ? options.helpEngine : &help,
                       &notifier};
     if (options.readSettings)
         ports.readSettings = std::move(options.readSettings);

@@ -44,6 +44,8 @@ struct TestPlayerOptions {
     // Builds the mixer before the panel opens it; without it the mixer has one stereo
     // speakers fader of 100 steps at half volume.
     std::function<void(FakeMixer&)> mixer;
+    // The help engine in place of the recorder `TestPlayer::help`; it must outlive the player.
+    HelpPort* helpEngine = nullptr;
 };
 
 class TestPlayer {
