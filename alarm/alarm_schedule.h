@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
+
+// The alarm's track rises from silence to full over this span, so it wakes without a start.
+inline constexpr std::chrono::seconds kAlarmFadeIn{20};
 
 // The alarm's state beside the player record, held by the panel for the run: when the armed
 // alarm and the stop are due, what the dialog keeps between openings, and the news of a

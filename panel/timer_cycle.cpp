@@ -169,7 +169,7 @@ void TWakoraDlgClient::TakeInDisc() {
         int32_t track = State.AlarmTrackNumber;
         if (track < 1 || CDDevice.GetNumTracks() < track)
             track = 1;
-        CDDevice.PlayTrack(track);
+        CDDevice.PlayTrack(track, kAlarmFadeIn);
         SetButtonState(State, ButtonState::Playing);
         Repaint({Buttons_.StopButton, Buttons_.PlayButton, Buttons_.PauseButton});
     } else {

@@ -245,9 +245,9 @@ TEST_F(TimerCycleTest, TheAlarmTimeRestoresTheWindowAndPlaysTheAlarmTrack) {
         const char* played;
     };
     const Case cases[] = {
-        {3, "play 3 00:00 to 4 00"},
-        {20, "play 1 00:00 to 2 00"}, // the disc has only 12 tracks
-        {0, "play 1 00:00 to 2 00"},  // no track was chosen
+        {3, "play 3 00:00 to 4 00 fading in over 20000 ms"},
+        {20, "play 1 00:00 to 2 00 fading in over 20000 ms"}, // the disc has only 12 tracks
+        {0, "play 1 00:00 to 2 00 fading in over 20000 ms"},  // no track was chosen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alarmTrack);
