@@ -28,6 +28,8 @@ class AlarmDialogTest : public ::testing::Test {
 protected:
     AlarmDialogTest() {
         player.detectDisc();
+        // The data directory lives as long as the test program: start each test afresh.
+        catalogue().titlesFile().replace({});
         catalogue().AddToTitlesFile();
     }
 

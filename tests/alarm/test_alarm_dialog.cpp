@@ -334,7 +334,7 @@ TEST_F(AlarmDialogTest, TheTrackListFollowsTheDiscOnlyWhenTheDropDownCloses) {
     // The arrow keys on the closed list change the disc, not the tracks.
     Discs(*dialog)->setFocus();
     const int before = Discs(*dialog)->currentIndex();
-    QTest::keyClick(Discs(*dialog), Qt::Key_Up);
+    QTest::keyClick(Discs(*dialog), Qt::Key_Down);
     ASSERT_NE(Discs(*dialog)->currentIndex(), before);
     EXPECT_EQ(Tracks(*dialog)->count(), 9);
     EXPECT_EQ(Tracks(*dialog)->itemText(0), QStringLiteral("Nine 1"));

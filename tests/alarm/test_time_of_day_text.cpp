@@ -28,13 +28,22 @@ TEST(TimeOfDayText, OnlyTheEightCharacterPatternIsATime) {
         uint32_t minutes; // when good
     };
     const Case cases[] = {
-        {"07:05 AM", false, 425}, {"12:30 AM", false, 30},     {"12:30 PM", false, 750},
-        {"00:30 PM", false, 750}, {"10:30 AMXYZ", false, 630}, // what follows the eighth character
-                                                               // is never read
-        {"7:05 AM", true, 0}, // a colon where the second digit belongs
-        {"7:05 am", true, 0},     {"10:30", true, 0},          {"", true, 0},
-        {"10:30 A", true, 0},     {"10-30 AM", true, 0},       {"10:30AM ", true, 0},
-        {"10:30 XM", true, 0},    {"10:30 AN", true, 0},       {"1O:30 AM", true, 0},
+        {"07:05 AM", false, 425},
+        {"12:30 AM", false, 30},
+        {"12:30 PM", false, 750},
+        {"00:30 PM", false, 750},
+        {"10:30 AMXYZ", false, 630}, // what follows the eighth character
+                                     // is never read
+        {"7:05 AM", true, 0},        // a colon where the second digit belongs
+        {"7:05 am", true, 0},
+        {"10:30", true, 0},
+        {"", true, 0},
+        {"10:30 A", true, 0},
+        {"10-30 AM", true, 0},
+        {"10:30AM ", true, 0},
+        {"10:30 XM", true, 0},
+        {"10:30 AN", true, 0},
+        {"1O:30 AM", true, 0},
         {"13:00 PM", true, 0}, // no such hour: it would be due at no time of the day
         {"10:60 AM", true, 0},
     };
