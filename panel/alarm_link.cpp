@@ -120,7 +120,10 @@ void TWakoraDlgClient::AlarmTick() {
         // without a box that would wait for the user.
         const QString news =
             QStringLiteral("Alarm missed at %1").arg(TimeOfDayText(State.AlarmTime));
+        // Off for good: the next disc's settings load must not switch it on again.
         State.AlarmOn = 0;
+        if (SaveSettings)
+            SaveSettings();
         Disarm(*this);
         TitleStatic->setText(news);
         Alarm.missedNotice = news;
