@@ -166,6 +166,10 @@ void TAlarm::BuildControls() {
         QRect area = units.rect(p.x, p.y, p.w, p.h);
         if (IsDropDown(p.id))
             area.setHeight(std::max(widget->sizeHint().height(), units.y(12)));
+        // This style's check marks and radio circles are wider than the template allowed
+        // for: a text is never cut, its control grows to the right instead.
+        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget))
+            area.setWidth(std::max(area.width(), widget->sizeHint().width()));
         widget->setGeometry(area);
     }
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);

@@ -50,7 +50,12 @@ TEST_F(AlarmDialogTest, ControlsStandWhereTheTemplatePutsThemForTheDialogsFont) 
         EXPECT_STREQ(widget->metaObject()->className(), c.kind);
         const QRect want = units.rect(c.dlu.x(), c.dlu.y(), c.dlu.width(), c.dlu.height());
         EXPECT_EQ(widget->pos(), want.topLeft());
-        EXPECT_EQ(widget->width(), want.width());
+        // A text is never cut: its control may grow to the right, only as far as it needs.
+        if (c.text) {
+            EXPECT_EQ(widget->width(), std::max(want.width(), widget->sizeHint().width()));
+        } else {
+            EXPECT_EQ(widget->width(), want.width());
+        }
         // A drop-down list's template height counts its open list; closed it is one line.
         if (c.dlu.height() > 0) {
             EXPECT_EQ(widget->height(), want.height());
