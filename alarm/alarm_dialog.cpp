@@ -106,6 +106,9 @@ TAlarm::TAlarm(const Services& services, QWidget* parent)
 }
 
 TAlarm::~TAlarm() {
+    // The controls go after this object's own part: nothing they say on the way may reach it.
+    for (QObject* child : children())
+        QObject::disconnect(child, nullptr, this, nullptr);
     if (HelpUsed && services_.help)
         services_.help->quit(this);
 }
