@@ -10,6 +10,7 @@
 #include "cd/cd_control.h"
 #include "core/player_state.h"
 #include "core/prompter.h"
+#include "help/context_help.h"
 #include "help/help_port.h"
 #include "res/dialog_units.h"
 
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,10 +147,15 @@ void TAlarm::BuildControls() {
         {selectCd, AlarmId::SelectCd},
         {selectTrack, AlarmId::SelectTrack},
     };
+    std::vector<ContextHelp::Control> helpControls;
     for (const auto& [widget, id] : ids) {
         widget->setProperty(kIdProperty, id);
-        widget->installEventFilter(this);
+        helpControls.emplace_back(widget, id);
     }
+    // A right click, F1 and the caption's help button: the control's pop-up, menu first
+    // except after the caption's button.
+    new ContextHelp(*this, services_.help, AlarmHelp::ControlTable(), std::move(helpControls), {},
+                    [this] { HelpUsed = 1; });
     // Tab stops in the template's order; the labels, the frame and the spin take no focus.
     QWidget* previous = nullptr;
     for (QWidget* stop : std::initializer_list<QWidget*>{
@@ -361,37 +367,4 @@ void TAlarm::FillTrackList() {
     record->close();
     const int32_t chosen = State.AlarmTrackNumber;
     TrackList->setCurrentIndex(chosen <= TrackList->count() ? std::max(chosen - 1, -1) : 0);
-}
-
-void TAlarm::ControlHelp(QWidget* caller, QWidget* control) {
-    HelpUsed = 1;
-    if (services_.help)
-        services_.help->showControlHelp(caller, ControlIdOf(control), AlarmHelp::ControlTable(),
-                                        true);
-}
-
-void TAlarm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        ControlHelp(this, focusWidget());
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool TAlarm::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    switch (event->type()) {
-    case QEvent::QueryWhatsThis:
-        // Every control answers the caption's help button.
-        event->accept();
-        return true;
-    case QEvent::WhatsThis:
-        ControlHelp(this, widget);
-        return true;
-    case QEvent::ContextMenu:
-        ControlHelp(widget, widget);
-        return true;
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
 }

@@ -67,9 +67,7 @@ public:
     void reject() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -85,8 +83,6 @@ private:
     void CmHelp();
     void FillDiscList();
     void FillTrackList();
-    // The pop-up help of a control, through the table; `caller` is who asks.
-    void ControlHelp(QWidget* caller, QWidget* control);
     void Close(int result);
 
     Services services_;

@@ -56,9 +56,8 @@ QPoint CentredOrigin(QSize screen, QSize panel);
 //
 // This file holds its state, construction, set-up, layout, close query and its glue to Qt's
 // events. The panel's other parts are member functions defined in files of their own in
-// panel/ (commands, timer cycle, display, pointer, volume, command menu and hints); they read
-// and write the fields below directly. Until a part exists its entry points are empty, in
-// panel_seams.cpp.
+// panel/ (commands, timer cycle, display, pointer, volume, command menu and hints, alarm);
+// they read and write the fields below directly.
 //
 // Drawing: the panel keeps a back buffer the size of its client area. The display's
 // operations draw into BackBuffer and call update() on the rectangles they changed; the paint
@@ -131,7 +130,7 @@ protected:
 private:
     void timerFired(int id) override;
 
-    // ---- Entry points of the other parts (see panel_seams.cpp for those not built yet).
+    // ---- Entry points of the other parts.
     // Commands: true when the id is one of the panel's.
     bool DispatchCommand(int id);
     // Timer cycle.
@@ -244,7 +243,7 @@ public:
     void CmHelp();
     // "What's this?": the popup topic of the region under RightClickPoint.
     void CmWhatsThis();
-    // Dialogs of later parts; each runs modally and returns (seams until built).
+    // Dialogs; each runs modally and returns.
     void OpenPreferences();
     void OpenPlayListEditor();
     void SetupAlarm();

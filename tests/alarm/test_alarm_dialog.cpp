@@ -386,31 +386,37 @@ TEST_F(AlarmDialogTest, HelpComesFromTheButtonF1TheCaptionButtonAndTheRightButto
     {
         auto dialog = Open();
         gone = dialog.get();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         for (const auto& [id, context] : table) {
             SCOPED_TRACE(id);
             QWidget* control = dialog->control(id);
             player.help.calls.clear();
+            // A right click offers "What's this?" first; the caption's button goes straight on.
             QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2),
                                    control->mapToGlobal(QPoint(2, 2)));
             QApplication::sendEvent(control, &menu);
             QHelpEvent whatsThis(QEvent::WhatsThis, QPoint(2, 2), control->mapToGlobal(QPoint()));
             QApplication::sendEvent(control, &whatsThis);
             const RecordingHelp::Call expected[] = {
-                {Kind::ControlHelp, control, context, id, true},
                 {Kind::ControlHelp, dialog.get(), context, id, true},
+                {Kind::ControlHelp, dialog.get(), context, id, false},
             };
             EXPECT_EQ(player.help.calls,
                       std::vector<RecordingHelp::Call>(std::begin(expected), std::end(expected)));
         }
-        // F1 asks about the control that has the focus.
+        // F1 asks about the control that has the focus; the spin and Help have no pop-up.
         player.help.calls.clear();
-        dialog->activateWindow();
         TimeBox(*dialog)->setFocus();
         QTest::keyClick(TimeBox(*dialog), Qt::Key_F1);
         ASSERT_EQ(player.help.calls.size(), 1u);
         EXPECT_EQ(player.help.calls[0], (RecordingHelp::Call{Kind::ControlHelp, dialog.get(), 264,
                                                              AlarmId::TimeEdit, true}));
         player.help.calls.clear();
+        QWidget* spin = dialog->control(AlarmId::TimeSpin);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), spin->mapToGlobal(QPoint()));
+        QApplication::sendEvent(spin, &menu);
+        EXPECT_TRUE(player.help.calls.empty());
     }
     ASSERT_EQ(player.help.calls.size(), 1u);
     EXPECT_EQ(player.help.calls[0], (RecordingHelp::Call{Kind::Quit, gone}));
