@@ -42,6 +42,9 @@ class SilentPrompter final : public Prompter {
 public:
     void showMessage(const QString&, const QString&, PromptIcon) override {}
     bool ask(const QString&, const QString&) override { return true; }
+    PromptAnswer askYesNoCancel(const QString&, const QString&) override {
+        return PromptAnswer::Yes;
+    }
     void beginWait() override {}
     void endWait() override {}
 };

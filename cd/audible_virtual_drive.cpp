@@ -7,14 +7,14 @@ AudibleVirtualDrive::AudibleVirtualDrive(TimeService& time, std::optional<DiscTo
     // The drive's own notices count; the audio's end is only the sound running out.
     : drive_(time, std::move(disc)), audio_(sink, nullptr) {}
 
-void AudibleVirtualDrive::playFromHead() {
+void AudibleVirtualDrive::playFromHead(std::chrono::milliseconds fadeIn) {
     const DiscToc* disc = drive_.disc();
     const VirtualDrive::PlayHead head = drive_.playHead();
     if (!disc || head.activity != VirtualDrive::HeadActivity::Playing) {
         audio_.stop();
         return;
     }
-    audio_.play(std::make_shared<DemoDiscSource>(*disc), head.lba, head.toLba);
+    audio_.play(std::make_shared<DemoDiscSource>(*disc), head.lba, head.toLba, fadeIn);
 }
 
 void AudibleVirtualDrive::close() {
@@ -25,7 +25,7 @@ void AudibleVirtualDrive::close() {
 DriveError AudibleVirtualDrive::play(const PlayRequest& request) {
     const DriveError error = drive_.play(request);
     if (error == DriveError::None)
-        playFromHead();
+        playFromHead(request.fadeIn);
     return error;
 }
 

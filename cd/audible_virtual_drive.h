@@ -47,7 +47,7 @@ public:
 
 private:
     // Plays the audio from where the head is to the end of its range.
-    void playFromHead();
+    void playFromHead(std::chrono::milliseconds fadeIn = {});
 
     VirtualDrive drive_;
     DigitalPlayback audio_;

@@ -227,8 +227,10 @@ std::optional<CDControl::TTimeInfo> CDControl::QueryTimeInfo(int32_t item, int32
 }
 
 DriveError CDControl::PlayRange(uint8_t fromTrack, uint8_t toTrack, uint8_t fromMinutes,
-                                uint8_t fromSeconds, uint8_t toSeconds) {
+                                uint8_t fromSeconds, uint8_t toSeconds,
+                                std::chrono::milliseconds fadeIn) {
     PlayRequest request;
+    request.fadeIn = fadeIn;
     if (fromTrack != 0) {
         request.from = TrackPosition{fromTrack, fromMinutes, fromSeconds};
     }

@@ -3,6 +3,7 @@
 #include "cd/drive_port.h"
 #include "core/time_service.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -72,7 +73,8 @@ public:
     // when the drive gave none, and the shared record is left alone.
     std::optional<TTimeInfo> QueryTimeInfo(int32_t item, int32_t flags, int32_t track);
     DriveError PlayRange(uint8_t fromTrack, uint8_t toTrack, uint8_t fromMinutes,
-                         uint8_t fromSeconds, uint8_t toSeconds);
+                         uint8_t fromSeconds, uint8_t toSeconds,
+                         std::chrono::milliseconds fadeIn = {});
     DriveError Stop();
     void PauseResume();
     void Eject();
@@ -86,7 +88,8 @@ public:
     void Play();
     void NextTrack();
     void PreviousTrack();
-    void PlayTrack(int32_t track);
+    // The whole track; `fadeIn` as PlayRequest has it.
+    void PlayTrack(int32_t track, std::chrono::milliseconds fadeIn = {});
     void SeekOrderTo(int32_t track);
     void PlayFromOrder(int advance);
     int32_t PickRandom(int32_t n);

@@ -13,6 +13,20 @@ constexpr size_t kRingChunks = 7;
 // How often the writer measures the heard position while it waits for data or the tail.
 constexpr std::chrono::milliseconds kTick{20};
 
+// Scales interleaved stereo samples that start at `frame` of the range by the rising gain,
+// (frame / fadeFrames)²: a curve the ear hears as a steady rise, where a straight line would
+// sound loud almost at once.
+void FadeIn(std::vector<int16_t>& samples, int64_t frame, int64_t fadeFrames) {
+    for (size_t i = 0; i + 1 < samples.size(); i += 2, ++frame) {
+        if (frame >= fadeFrames)
+            return;
+        const double t = static_cast<double>(frame) / static_cast<double>(fadeFrames);
+        const double gain = t * t;
+        samples[i] = static_cast<int16_t>(samples[i] * gain);
+        samples[i + 1] = static_cast<int16_t>(samples[i + 1] * gain);
+    }
+}
+
 } // namespace
 
 DigitalPlayback::DigitalPlayback(AudioSink& sink, std::function<void(PlayNotice)> onEnd)
@@ -34,10 +48,12 @@ DigitalPlayback::~DigitalPlayback() {
     writer_.join();
 }
 
-void DigitalPlayback::play(std::shared_ptr<SectorSource> source, int firstLba, int endLba) {
+void DigitalPlayback::play(std::shared_ptr<SectorSource> source, int firstLba, int endLba,
+                           std::chrono::milliseconds fadeIn) {
     {
         std::lock_guard lock(m_);
         newFeed();
+        fadeFrames_ = fadeIn.count() * AudioSink::kRate / 1000;
         play_ = ++plays_;
         state_ = State::Playing;
         source_ = std::move(source);
@@ -89,6 +105,7 @@ void DigitalPlayback::pause() {
             return;
         }
         state_ = State::Paused;
+        fadeFrames_ = 0;
     }
     writerCv_.notify_all();
     sink_.wakeup();
@@ -125,6 +142,7 @@ int64_t DigitalPlayback::heardFrames() const {
 
 void DigitalPlayback::newFeed() {
     ++feed_;
+    fadeFrames_ = 0;
     ring_.clear();
     // A source that retries a bad sector may give up on it now.
     stop_.request_stop();
@@ -181,7 +199,8 @@ void DigitalPlayback::writerLoop() {
     std::unique_lock lock(m_);
     uint64_t sinkFeed = 0; // the feed whose frames the sink holds; 0 when it holds none
     bool sinkPaused = false;
-    Chunk current; // taken off the ring, so a clear on the GUI thread cannot free it
+    Chunk current;              // taken off the ring, so a clear on the GUI thread cannot free it
+    std::vector<int16_t> faded; // the samples being written, while the gain still rises
     uint64_t currentFeed = 0;
 
     // Measures the heard position of the feed the sink holds (m_ is released meanwhile).
@@ -265,6 +284,11 @@ void DigitalPlayback::writerLoop() {
             const int64_t offset = writtenFrame_ - current.firstFrame;
             const long frames = static_cast<long>(currentEnd - writtenFrame_);
             const int16_t* samples = current.samples.data() + offset * 2;
+            if (writtenFrame_ < fadeFrames_) {
+                faded.assign(samples, samples + frames * 2);
+                FadeIn(faded, writtenFrame_, fadeFrames_);
+                samples = faded.data();
+            }
             const uint64_t feed = feed_;
             sinkFeed = feed;
             lock.unlock();

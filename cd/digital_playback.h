@@ -4,6 +4,7 @@
 #include "cd/drive_port.h"
 #include "cd/sector_source.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,8 +35,11 @@ public:
     DigitalPlayback(const DigitalPlayback&) = delete;
     DigitalPlayback& operator=(const DigitalPlayback&) = delete;
 
-    // Plays sectors [firstLba, endLba) of `source`, replacing whatever played.
-    void play(std::shared_ptr<SectorSource> source, int firstLba, int endLba);
+    // Plays sectors [firstLba, endLba) of `source`, replacing whatever played. With `fadeIn`
+    // the samples' gain rises from silence to full over that span; a pause, a stop or the
+    // next play ends the rise at full gain.
+    void play(std::shared_ptr<SectorSource> source, int firstLba, int endLba,
+              std::chrono::milliseconds fadeIn = {});
     // Stops and puts the position on `lba` (a new disc, a seek while stopped).
     void park(int lba);
     void stop();
@@ -85,6 +89,7 @@ private:
     int readLba_ = 0;          // next sector for the reader
     int64_t writtenFrame_ = 0; // frames of the range handed to the sink
     int64_t heardFrame_ = 0;   // frames of the range heard, as last measured
+    int64_t fadeFrames_ = 0;   // the gain is full from this frame of the range on
     std::deque<Chunk> ring_;
 
     std::thread reader_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ struct TrackPosition {
 struct PlayRequest {
     std::optional<TrackPosition> from; // none: the current position
     std::optional<TrackPosition> to;   // none: the end of the disc
+    // Digital playback rises from silence to full gain over this span (0: at once); analog
+    // playback, which the program cannot make quieter, plays at once.
+    std::chrono::milliseconds fadeIn{0};
 };
 
 // Receives the completion notice of a play. Called on the GUI thread from the event loop,

@@ -158,12 +158,12 @@ void CDControl::EvTimer(int id) {
     BackTimerIdle = 1;
 }
 
-void CDControl::PlayTrack(int32_t track) {
+void CDControl::PlayTrack(int32_t track, std::chrono::milliseconds fadeIn) {
     SeekOrderTo(track);
     // The whole track, also in introduction play. A track the disc lacks is refused by the
     // drive; nothing plays and nothing is reported.
     const int32_t end = track < NumTracks ? track + 1 : 0;
-    PlayRange(static_cast<uint8_t>(track), static_cast<uint8_t>(end), 0, 0, 0);
+    PlayRange(static_cast<uint8_t>(track), static_cast<uint8_t>(end), 0, 0, 0, fadeIn);
     // The order starts afresh from the chosen entry, also after it had run out.
     ArmOrderEnd();
     CurrentTrack = static_cast<uint8_t>(GetCurrentTrack());

@@ -32,8 +32,12 @@ std::string Describe(const TrackPosition& at, bool withMinutes) {
 }
 
 std::string Describe(const PlayRequest& request) {
-    return "play " + (request.from ? Describe(*request.from, true) : std::string("current")) +
-           " to " + (request.to ? Describe(*request.to, request.to->minutes != 0) : "end");
+    std::string text =
+        "play " + (request.from ? Describe(*request.from, true) : std::string("current")) + " to " +
+        (request.to ? Describe(*request.to, request.to->minutes != 0) : "end");
+    if (request.fadeIn.count() > 0)
+        text += " fading in over " + std::to_string(request.fadeIn.count()) + " ms";
+    return text;
 }
 
 } // namespace

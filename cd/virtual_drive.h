@@ -71,7 +71,8 @@ public:
     // Every command received, in order, as text, whether it succeeded or not: "open",
     // "close", "stop", "pause", "resume", "door open", "door close", and
     // "play <from> to <to>" where <from> is "T mm:ss" or "current" and <to> is "T ss" or
-    // "end" (e.g. "play 3 00:00 to 4 00"; an end that carries minutes is "T mm:ss").
+    // "end" (e.g. "play 3 00:00 to 4 00"; an end that carries minutes is "T mm:ss"), followed
+    // by " fading in over <n> ms" for a play that fades in.
     // Status queries are not logged.
     const std::vector<std::string>& requestLog() const { return log_; }
     void clearRequestLog() { log_.clear(); }

@@ -4,6 +4,8 @@
 
 enum class PromptIcon { Information, Warning, Question, Error };
 
+enum class PromptAnswer { Yes, No, Cancel };
+
 // Message boxes, questions and the wait cursor. GUI thread only. The Qt adapter shows real
 // dialogs; tests script the answers and read what was shown.
 class Prompter {
@@ -13,6 +15,8 @@ public:
     virtual void showMessage(const QString& text, const QString& caption, PromptIcon icon) = 0;
     // A yes/no question; true for yes.
     virtual bool ask(const QString& text, const QString& caption) = 0;
+    // A question with Yes, No and Cancel; closing the box is Cancel.
+    virtual PromptAnswer askYesNoCancel(const QString& text, const QString& caption) = 0;
     // Nested: the arrow comes back when every begin has had its end.
     virtual void beginWait() = 0;
     virtual void endWait() = 0;

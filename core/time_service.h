@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 #include <chrono>
 
 // Receives the ticks of the timers it started. Called on the GUI thread, from the event loop
@@ -12,10 +14,13 @@ protected:
     ~TimerTarget() = default;
 };
 
+// The local wall clock as the user reads it: the zone's summer time included, and set back
+// or forward whenever the user or the network sets the clock.
 struct LocalTime {
     int minuteOfDay = 0; // 0 = 12:00 AM … 1439 = 11:59 PM
     int second = 0;      // 0 … 59
     int weekday = 1;     // 1 = Monday … 7 = Sunday
+    QDate date;          // the local date; its dayOfWeek() is weekday
 };
 
 // Timers and the clock: every period, every "now" and every weekday of the logic comes from

@@ -1,5 +1,6 @@
-// The panel's timer cycle: the ticks that follow the drive (disc wait, poll, restore wait,
-// alarm wait), the digit tick and the idle steps. The seek ticks are in seek_by_buttons.cpp.
+// The panel's timer cycle: the ticks that follow the drive (disc wait, poll, restore wait),
+// the digit tick and the idle steps. The seek ticks are in seek_by_buttons.cpp, the alarm
+// tick and the stop check in alarm_link.cpp.
 // GUI thread only: every tick runs from the event loop, and none of them waits.
 
 #include "panel/wakora_dlg_client.h"
@@ -9,6 +10,8 @@
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/player_state.h"
+
+#include <QLabel>
 
 #include <array>
 #include <chrono>
@@ -137,6 +140,11 @@ void TWakoraDlgClient::TakeInDisc() {
     // Also the disc's first contact, its title line and AlwaysOnTop.
     if (LoadSettings)
         LoadSettings();
+    // The news of a missed alarm outlasts the disc's title line, which the load just set.
+    if (!Alarm.missedNotice.isEmpty()) {
+        TitleStatic->setText(Alarm.missedNotice);
+        Alarm.missedNotice.clear();
+    }
     if (TitleScrolling) {
         TitleScrolling = 0;
         TitleScrollOn = 0;
@@ -161,7 +169,7 @@ void TWakoraDlgClient::TakeInDisc() {
         int32_t track = State.AlarmTrackNumber;
         if (track < 1 || CDDevice.GetNumTracks() < track)
             track = 1;
-        CDDevice.PlayTrack(track);
+        CDDevice.PlayTrack(track, kAlarmFadeIn);
         SetButtonState(State, ButtonState::Playing);
         Repaint({Buttons_.StopButton, Buttons_.PlayButton, Buttons_.PauseButton});
     } else {
@@ -183,14 +191,7 @@ void TWakoraDlgClient::PollTick() {
     if (!PollRunning)
         return;
 
-    if (State.StopOn) {
-        const LocalTime now = Time.localTime();
-        if (now.weekday == State.StopWeekday &&
-            static_cast<uint32_t>(now.minuteOfDay) >= State.StopTime) {
-            State.StopOn = 0;
-            Command(ControlId::Stop);
-        }
-    }
+    CheckStopTime();
 
     // A device that closed itself (its status could not be read) has lost the disc as much
     // as an open door: the disc wait shows it and takes the disc in again once it is back.
@@ -255,19 +256,6 @@ void TWakoraDlgClient::DigitTick() {
     Time.killTimer(*this, PanelTimer::Digit);
     DigitTimeout();
     SecondDigitPending = 0;
-}
-
-void TWakoraDlgClient::AlarmTick() {
-    const LocalTime now = Time.localTime();
-    if (now.weekday != State.AlarmWeekday ||
-        static_cast<uint32_t>(now.minuteOfDay) < State.AlarmTime)
-        return;
-    EnterCycleState(CycleState::WaitingForDisc);
-    // The number buttons' repaint asks for the track count, which opens the device again;
-    // the next disc wait tick then plays the alarm track.
-    QWidget* frame = window();
-    frame->showNormal();
-    frame->activateWindow();
 }
 
 void TWakoraDlgClient::UpdateIdleSteps() {

@@ -50,7 +50,7 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     : QWidget(parent), State(services.state), CDDevice(services.device), Time(services.time),
       Prompts(services.prompter), Store(services.store), Catalogue(services.catalogue),
       SaveSettings(services.saveSettings), LoadSettings(services.loadSettings),
-      Volume(services.mixer), Help(services.help) {
+      Volume(services.mixer), Help(services.help), Notifier(services.notifier) {
     SetProgramPaths();
 
     Buttons_ = CreatePanelButtons(this, State, CDDevice);

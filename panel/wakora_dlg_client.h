@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarm/alarm_schedule.h"
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
 #include "panel/command_menu.h"
@@ -32,6 +33,7 @@ class KeyValueStore;
 class DiscCatalogue;
 class HelpPort;
 class Prompter;
+class DesktopNotifier;
 
 // The panel's timers, by id (started and killed through the TimeService).
 namespace PanelTimer {
@@ -54,9 +56,8 @@ QPoint CentredOrigin(QSize screen, QSize panel);
 //
 // This file holds its state, construction, set-up, layout, close query and its glue to Qt's
 // events. The panel's other parts are member functions defined in files of their own in
-// panel/ (commands, timer cycle, display, pointer, volume, command menu and hints); they read
-// and write the fields below directly. Until a part exists its entry points are empty, in
-// panel_seams.cpp.
+// panel/ (commands, timer cycle, display, pointer, volume, command menu and hints, alarm);
+// they read and write the fields below directly.
 //
 // Drawing: the panel keeps a back buffer the size of its client area. The display's
 // operations draw into BackBuffer and call update() on the rectangles they changed; the paint
@@ -129,7 +130,7 @@ protected:
 private:
     void timerFired(int id) override;
 
-    // ---- Entry points of the other parts (see panel_seams.cpp for those not built yet).
+    // ---- Entry points of the other parts.
     // Commands: true when the id is one of the panel's.
     bool DispatchCommand(int id);
     // Timer cycle.
@@ -168,7 +169,7 @@ private:
     void DestroyHints();
     // Disc records: title, artist and titles file again after the play list editor.
     void EvTitlesChanged();
-    // Alarm: the armed alarm was switched off.
+    // Alarm: the armed alarm was switched off (PM_ALARMCANCEL).
     void DisarmAlarm();
     // Display font file; false when there is none to use.
     bool ReadDisplayFont();
@@ -242,12 +243,25 @@ public:
     void CmHelp();
     // "What's this?": the popup topic of the region under RightClickPoint.
     void CmWhatsThis();
-    // Dialogs of later parts; each runs modally and returns (seams until built).
+    // Dialogs; each runs modally and returns.
     void OpenPreferences();
     void OpenPlayListEditor();
     void SetupAlarm();
     void ToggleAlarm();
     void CmFont();
+
+    // ---- Alarm (alarm_link.cpp): arming, the alarm tick's verdict and the stop time.
+    // Asks whether AlarmTime is right; No opens the alarm dialog with "Alarm On" chosen.
+    bool ConfirmAlarm();
+    // With AlarmOn and AlarmConfirmed: closes the device, minimises the frame and waits for
+    // the next AlarmTime. Otherwise nothing.
+    void ArmAlarm();
+    // With StopOn: the stop is due at the next StopTime.
+    void ScheduleStop();
+    // 12: the alarm's due moment and AlarmWeekday; any other value: the stop's and StopWeekday.
+    void ComputeWeekday(int which);
+    // The stop check of the poll tick: stops the disc when the stop is due.
+    void CheckStopTime();
 
 private:
 public:
@@ -321,7 +335,10 @@ public:
     // The command menu, the hints and the help engine.
     PanelMenus Menus;
     FlyByHints Hints;
-    HelpPort* Help; // null: no help is shown
+    HelpPort* Help;            // null: no help is shown
+    DesktopNotifier* Notifier; // null: the title line alone tells
+    // When the alarm and the stop are due, and what the alarm dialog keeps for the run.
+    AlarmSchedule Alarm;
 
     // State of the timer cycle and the display that lives as long as the panel.
     uint8_t PollRunning = 0;

@@ -9,7 +9,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev libasound2-dev libasound2-plugins alsa-utils
   libsqlite3-dev sqlite3 libglib2.0-dev libglib2.0-bin
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core tzdata
   xvfb xauth xdotool imagemagick
   dbus dbus-x11 playerctl desktop-file-utils appstream
   gdb

@@ -131,7 +131,8 @@ void AnalogPlayback::setEndHandler(std::function<void(PlayNotice)> handler) {
     handler_ = std::move(handler);
 }
 
-DriveError AnalogPlayback::play(const DiscSession&, int firstLba, int endLba) {
+DriveError AnalogPlayback::play(const DiscSession&, int firstLba, int endLba,
+                                std::chrono::milliseconds) {
     uint64_t id;
     {
         std::lock_guard lock(shared_->m);

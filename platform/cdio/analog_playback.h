@@ -17,7 +17,9 @@ public:
     ~AnalogPlayback() override;
 
     void setEndHandler(std::function<void(PlayNotice)> handler) override;
-    DriveError play(const DiscSession& disc, int firstLba, int endLba) override;
+    // The drive's own output plays at full level at once: there is no fade in.
+    DriveError play(const DiscSession& disc, int firstLba, int endLba,
+                    std::chrono::milliseconds fadeIn) override;
     void park(int lba) override;
     void stop() override;
     void pause() override;

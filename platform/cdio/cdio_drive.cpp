@@ -193,7 +193,7 @@ DriveError CdioDrive::play(const PlayRequest& request) {
             return DriveError::HardwareError;
         end = std::clamp(d->audioRunEnd(index), from, to);
     }
-    return playback_->play(*d, from, end);
+    return playback_->play(*d, from, end, request.fadeIn);
 }
 
 DriveError CdioDrive::stop() {

@@ -10,10 +10,11 @@ void DigitalDiscPlayback::setEndHandler(std::function<void(PlayNotice)> handler)
     handler_ = std::move(handler);
 }
 
-DriveError DigitalDiscPlayback::play(const DiscSession& disc, int firstLba, int endLba) {
+DriveError DigitalDiscPlayback::play(const DiscSession& disc, int firstLba, int endLba,
+                                     std::chrono::milliseconds fadeIn) {
     if (!disc.audio)
         return DriveError::Unsupported;
-    engine_.play(disc.audio, firstLba, endLba);
+    engine_.play(disc.audio, firstLba, endLba, fadeIn);
     return DriveError::None;
 }
 

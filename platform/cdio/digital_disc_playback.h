@@ -9,7 +9,8 @@ public:
     explicit DigitalDiscPlayback(AudioSink& sink);
 
     void setEndHandler(std::function<void(PlayNotice)> handler) override;
-    DriveError play(const DiscSession& disc, int firstLba, int endLba) override;
+    DriveError play(const DiscSession& disc, int firstLba, int endLba,
+                    std::chrono::milliseconds fadeIn) override;
     void park(int lba) override { engine_.park(lba); }
     void stop() override { engine_.stop(); }
     void pause() override { engine_.pause(); }

@@ -3,6 +3,7 @@
 #include "cd/drive_port.h"
 #include "platform/cdio/disc_session.h"
 
+#include <chrono>
 #include <functional>
 
 // How the drive adapter plays a range: digitally through the audio sink, or by the drive's
@@ -17,8 +18,10 @@ public:
 
     virtual void setEndHandler(std::function<void(PlayNotice)> handler) = 0;
 
-    // Plays [firstLba, endLba) of the disc, replacing whatever played.
-    virtual DriveError play(const DiscSession& disc, int firstLba, int endLba) = 0;
+    // Plays [firstLba, endLba) of the disc, replacing whatever played, rising from silence
+    // over `fadeIn` where the samples pass through the program.
+    virtual DriveError play(const DiscSession& disc, int firstLba, int endLba,
+                            std::chrono::milliseconds fadeIn) = 0;
     // Stops and puts the position on `lba`.
     virtual void park(int lba) = 0;
     virtual void stop() = 0;

@@ -56,6 +56,15 @@ bool QtPrompter::ask(const QString& text, const QString& caption) {
     return QMessageBox::question(owner_, caption, text) == QMessageBox::Yes;
 }
 
+PromptAnswer QtPrompter::askYesNoCancel(const QString& text, const QString& caption) {
+    const auto answer = QMessageBox::question(
+        owner_, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        return PromptAnswer::Yes;
+    return answer == QMessageBox::No ? PromptAnswer::No : PromptAnswer::Cancel;
+}
+
 void QtPrompter::beginWait() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }

@@ -20,6 +20,7 @@ public:
 
     void showMessage(const QString& text, const QString& caption, PromptIcon icon) override;
     bool ask(const QString& text, const QString& caption) override;
+    PromptAnswer askYesNoCancel(const QString& text, const QString& caption) override;
     void beginWait() override;
     void endWait() override;
 

@@ -47,7 +47,7 @@ void QtTimeService::killAllTimers(TimerTarget& owner) {
 LocalTime QtTimeService::localTime() const {
     const QDateTime now = QDateTime::currentDateTime();
     const QTime t = now.time();
-    return LocalTime{t.hour() * 60 + t.minute(), t.second(), now.date().dayOfWeek()};
+    return LocalTime{t.hour() * 60 + t.minute(), t.second(), now.date().dayOfWeek(), now.date()};
 }
 
 std::chrono::milliseconds QtTimeService::monotonic() const {

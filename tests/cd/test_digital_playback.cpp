@@ -328,3 +328,66 @@ TEST(DigitalPlayback, AResumeWhileADeviceThatCannotPauseLetsGoLosesNoFrames) {
     EXPECT_EQ(notices, std::vector<PlayNotice>{PlayNotice::Successful});
     EXPECT_EQ(recording.heard(), Expected(40, 70));
 }
+
+namespace {
+
+// Every sample at the same level, so what is heard shows the gain alone.
+class LevelSource final : public SectorSource {
+public:
+    static constexpr int16_t kLevel = 20000;
+    Result read(int, int count, int16_t* out, std::stop_token) override {
+        std::fill(out, out + int64_t{count} * kSamplesPerSector, kLevel);
+        return Result::Ok;
+    }
+};
+
+} // namespace
+
+TEST(DigitalPlayback, AFadeInRisesFromSilenceToFullGainOverItsSpan) {
+    Rig rig;
+    // One second of rise in two seconds of sound.
+    rig.playback.play(std::make_shared<LevelSource>(), 0, 150, std::chrono::seconds(1));
+    ASSERT_TRUE(WaitUntil([&] { return !rig.notices.empty(); }));
+    const std::vector<int16_t> heard = rig.sink.heard();
+    ASSERT_EQ(heard.size(), size_t{150} * kSamplesPerSector);
+    const auto frame = [&](size_t f) { return heard[2 * f]; };
+    EXPECT_EQ(frame(0), 0);
+    // A quarter of the level half-way: the rise is slow at first, as the ear wants it.
+    EXPECT_NEAR(frame(22050), LevelSource::kLevel / 4, 1);
+    EXPECT_EQ(frame(44100), LevelSource::kLevel);
+    EXPECT_EQ(frame(44100 * 2 - 1), LevelSource::kLevel);
+    for (size_t f = 1; f < 44100; ++f) {
+        ASSERT_LE(frame(f - 1), frame(f)) << f;
+        ASSERT_EQ(heard[2 * f], heard[2 * f + 1]) << "both channels alike at " << f;
+    }
+
+    // Without a fade the first frame is at full level.
+    Rig plain;
+    plain.playback.play(std::make_shared<LevelSource>(), 0, 2);
+    ASSERT_TRUE(WaitUntil([&] { return !plain.notices.empty(); }));
+    EXPECT_EQ(plain.sink.heard().front(), LevelSource::kLevel);
+}
+
+TEST(DigitalPlayback, APauseEndsTheFadeAtFullGain) {
+    for (const bool canPause : {true, false}) {
+        SCOPED_TRACE(canPause ? "device pauses" : "device drops");
+        Rig rig(Paced(canPause));
+        rig.playback.play(std::make_shared<LevelSource>(), 0, 20, std::chrono::seconds(20));
+        ASSERT_TRUE(WaitUntil([&] { return rig.sink.queuedFrames() == 3000; }));
+        rig.sink.play(1000);
+        ASSERT_TRUE(WaitUntil([&] { return rig.playback.heardFrames() == 1000; }));
+        rig.playback.pause();
+        ASSERT_TRUE(
+            WaitUntil([&] { return canPause ? rig.sink.paused() : rig.sink.droppedFrames() > 0; }));
+        ASSERT_TRUE(rig.playback.resume());
+        ASSERT_TRUE(WaitUntil([&] {
+            rig.sink.play(3000);
+            return !rig.notices.empty();
+        }));
+        const std::vector<int16_t> heard = rig.sink.heard();
+        EXPECT_LT(heard[2 * 999], LevelSource::kLevel / 100);
+        // What the device already held may still be quiet; everything written after is full.
+        for (size_t f = 1000 + 3000; f < heard.size() / 2; ++f)
+            ASSERT_EQ(heard[2 * f], LevelSource::kLevel) << f;
+    }
+}

@@ -91,4 +91,25 @@ TEST(VirtualTime, WallClockMovesWithTimeAndWrapsDaysAndWeeks) {
     t = time.localTime();
     EXPECT_EQ(t.weekday, 4);
     EXPECT_EQ(t.minuteOfDay, 12 * 60);
+    EXPECT_EQ(t.date, QDate(2026, 1, 7).addDays(8));
+}
+
+TEST(VirtualTime, WallClockFollowsTheZonesSummerTime) {
+    VirtualTime time;
+    time.setTimeZone(QTimeZone("Europe/Berlin"));
+    // 2026's change to summer time: 02:00 on Sunday 29 March becomes 03:00.
+    time.setLocalDateTime(QDate(2026, 3, 29), 1 * 60 + 59, 59);
+    time.advance(1s);
+    LocalTime t = time.localTime();
+    EXPECT_EQ(t.date, QDate(2026, 3, 29));
+    EXPECT_EQ(t.weekday, 7);
+    EXPECT_EQ(t.minuteOfDay, 3 * 60);
+    EXPECT_EQ(t.second, 0);
+
+    // And back on Sunday 25 October: 03:00 becomes 02:00 again, so 02:30 comes twice.
+    time.setLocalDateTime(QDate(2026, 10, 25), 1 * 60 + 30);
+    for (const int expected : {2 * 60 + 30, 2 * 60 + 30, 3 * 60 + 30}) {
+        time.advance(std::chrono::hours{1});
+        EXPECT_EQ(time.localTime().minuteOfDay, expected);
+    }
 }

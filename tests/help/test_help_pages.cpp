@@ -1,6 +1,7 @@
 // The built-in help pages against every context number the program asks for, and the
 // library's index and search.
 
+#include "alarm/alarm_help.h"
 #include "catalogue/play_list.h"
 #include "help/help_library.h"
 #include "panel/help_link.h"
@@ -21,19 +22,13 @@ const HelpLibrary& BuiltIn() {
     return library;
 }
 
-// The control table of the alarm dialog, not built yet, as it will ask for it, and the topics
-// of the dialogs' Help buttons.
-constexpr ControlHelp kAlarmTable[] = {{345, 256}, {346, 256}, {344, 257}, {342, 258},
-                                       {343, 259}, {347, 260}, {349, 260}, {350, 261},
-                                       {101, 264}, {348, 261}, {1, 262},   {2, 263}};
-// alarm, play list editor, preferences
-constexpr int kHelpButtonTopics[] = {255, 229, TOptions::kHelpTopic};
+// The topics of the dialogs' Help buttons: alarm, play list editor, preferences.
+constexpr int kHelpButtonTopics[] = {AlarmHelp::kTopic, 229, TOptions::kHelpTopic};
 
 std::set<int> ContextsAskedFor() {
     std::set<int> contexts(std::begin(kHelpButtonTopics), std::end(kHelpButtonTopics));
-    for (const auto table :
-         {PanelHelpTable(), std::span<const ControlHelp>(kAlarmTable), PlayListHelpTable(),
-          std::span<const ControlHelp>(TOptions::kHelpTable)}) {
+    for (const auto table : {PanelHelpTable(), AlarmHelp::ControlTable(), PlayListHelpTable(),
+                             std::span<const ControlHelp>(TOptions::kHelpTable)}) {
         for (const ControlHelp& entry : table)
             contexts.insert(entry.context);
     }

@@ -209,7 +209,8 @@ TEST_F(TimerCycleTest, AStopTimeIsTestedOnlyWhilePolling) {
     const Case cases[] = {
         {"polled: stops at 07:02", false, 3min, true, true},
         {"minimised past 07:02, restored the same day", true, 5min, false, true},
-        {"minimised into the next day", true, 24h, false, false},
+        // Late is still worth stopping.
+        {"minimised into the next day", true, 24h, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,7 +219,7 @@ TEST_F(TimerCycleTest, AStopTimeIsTestedOnlyWhilePolling) {
         TakeInDisc();
         state().StopOn = 1;
         state().StopTime = 7 * 60 + 2;
-        state().StopWeekday = 1;
+        panel().ScheduleStop();
         if (c.minimise) {
             player->frame().showMinimized();
             Advance(1s);
@@ -244,9 +245,9 @@ TEST_F(TimerCycleTest, TheAlarmTimeRestoresTheWindowAndPlaysTheAlarmTrack) {
         const char* played;
     };
     const Case cases[] = {
-        {3, "play 3 00:00 to 4 00"},
-        {20, "play 1 00:00 to 2 00"}, // the disc has only 12 tracks
-        {0, "play 1 00:00 to 2 00"},  // no track was chosen
+        {3, "play 3 00:00 to 4 00 fading in over 20000 ms"},
+        {20, "play 1 00:00 to 2 00 fading in over 20000 ms"}, // the disc has only 12 tracks
+        {0, "play 1 00:00 to 2 00 fading in over 20000 ms"},  // no track was chosen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alarmTrack);
@@ -256,17 +257,13 @@ TEST_F(TimerCycleTest, TheAlarmTimeRestoresTheWindowAndPlaysTheAlarmTrack) {
         player->time.setLocalTime(7, 7 * 60 + 29, 30); // Sunday 07:29:30
         TakeInDisc();
 
-        // What the alarm dialog and the arming leave behind.
+        // What the alarm dialog leaves behind, then the arming.
         state().AlarmOn = state().AlarmConfirmed = 1;
         state().AlarmTime = 7 * 60 + 30;
         state().AlarmTrackNumber = c.alarmTrack;
         player->settings().SaveSettings();
-        state().AlarmStartPending = 1;
-        state().AlarmWeekday = 7;
-        panel().EnterCycleState(CycleState::WaitingForAlarm);
-        player->frame().showMinimized();
-        SetButtonState(state(), ButtonState::NoDisc);
-        device().CloseCD();
+        panel().ArmAlarm();
+        EXPECT_EQ(state().AlarmWeekday, 7);
 
         Advance(20s);
         ExpectState(CycleState::WaitingForAlarm);

@@ -54,15 +54,11 @@ TEST_F(TimerCycleTest, ExactlyOneStateTimerRunsAfterEveryTickOfARandomRun) {
             else
                 player->frame().showMinimized();
         } else if (what < 72) {
-            // Armed as the alarm part arms it, for the next minute.
+            // Armed for the next minute.
             const LocalTime now = player->time.localTime();
-            state().AlarmOn = state().AlarmConfirmed = state().AlarmStartPending = 1;
+            state().AlarmOn = state().AlarmConfirmed = 1;
             state().AlarmTime = static_cast<uint32_t>(std::min(now.minuteOfDay + 1, 1439));
-            state().AlarmWeekday = now.weekday;
-            panel().EnterCycleState(CycleState::WaitingForAlarm);
-            player->frame().showMinimized();
-            SetButtonState(state(), ButtonState::NoDisc);
-            device().CloseCD();
+            panel().ArmAlarm();
         } else if (what < 75) {
             // Whatever would draw the number buttons asks for the track count.
             device().GetTrackCount();

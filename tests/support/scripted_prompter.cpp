@@ -4,6 +4,10 @@ void ScriptedPrompter::queueAnswers(std::initializer_list<bool> answers) {
     answers_.insert(answers_.end(), answers.begin(), answers.end());
 }
 
+void ScriptedPrompter::queueChoices(std::initializer_list<PromptAnswer> choices) {
+    choices_.insert(choices_.end(), choices.begin(), choices.end());
+}
+
 void ScriptedPrompter::clearShown() {
     messages_.clear();
     questions_.clear();
@@ -22,6 +26,18 @@ bool ScriptedPrompter::ask(const QString& text, const QString& caption) {
         answers_.pop_front();
     }
     questions_.push_back(Question{text, caption, answer});
+    if (whileShown_)
+        whileShown_();
+    return answer;
+}
+
+PromptAnswer ScriptedPrompter::askYesNoCancel(const QString& text, const QString& caption) {
+    PromptAnswer answer = PromptAnswer::Yes;
+    if (!choices_.empty()) {
+        answer = choices_.front();
+        choices_.pop_front();
+    }
+    questions_.push_back(Question{text, caption, answer == PromptAnswer::Yes});
     if (whileShown_)
         whileShown_();
     return answer;

@@ -25,6 +25,9 @@ public:
 
     // Answers for the next questions, in order.
     void queueAnswers(std::initializer_list<bool> answers);
+    // Answers for the next Yes/No/Cancel questions, in order; then Yes. They are recorded
+    // among questions() with `answer` true for Yes.
+    void queueChoices(std::initializer_list<PromptAnswer> choices);
     // The answer once the queue is empty (yes unless told otherwise).
     void setDefaultAnswer(bool yes) { defaultAnswer_ = yes; }
     int pendingAnswers() const { return static_cast<int>(answers_.size()); }
@@ -46,6 +49,7 @@ public:
 
     void showMessage(const QString& text, const QString& caption, PromptIcon icon) override;
     bool ask(const QString& text, const QString& caption) override;
+    PromptAnswer askYesNoCancel(const QString& text, const QString& caption) override;
     void beginWait() override;
     void endWait() override;
 
@@ -53,6 +57,7 @@ private:
     std::vector<Message> messages_;
     std::vector<Question> questions_;
     std::deque<bool> answers_;
+    std::deque<PromptAnswer> choices_;
     bool defaultAnswer_ = true;
     std::function<void()> whileShown_;
     int waitDepth_ = 0;

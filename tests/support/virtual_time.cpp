@@ -4,19 +4,17 @@
 
 using std::chrono::milliseconds;
 
+#include <QDateTime>
+
 namespace {
 
-constexpr milliseconds kDay{24LL * 60 * 60 * 1000};
-constexpr milliseconds kWeek = 7 * kDay;
-
-milliseconds wrapWeek(milliseconds t) {
-    milliseconds r = t % kWeek;
-    return r < milliseconds{0} ? r + kWeek : r;
-}
+const QDate kFirstMonday(2026, 1, 5);
 
 } // namespace
 
-VirtualTime::VirtualTime() = default;
+VirtualTime::VirtualTime() : zone_(QTimeZone::utc()) {
+    setLocalDateTime(kFirstMonday, 0);
+}
 
 void VirtualTime::advance(milliseconds span) {
     const milliseconds target = now_ + std::max(span, milliseconds{0});
@@ -38,9 +36,16 @@ void VirtualTime::advance(milliseconds span) {
 }
 
 void VirtualTime::setLocalTime(int weekday, int minuteOfDay, int second) {
-    const milliseconds wanted =
-        (weekday - 1) * kDay + std::chrono::minutes{minuteOfDay} + std::chrono::seconds{second};
-    wallOffset_ = wrapWeek(wanted - now_);
+    setLocalDateTime(kFirstMonday.addDays(weekday - 1), minuteOfDay, second);
+}
+
+void VirtualTime::setLocalDateTime(QDate date, int minuteOfDay, int second) {
+    const QDateTime wanted(date, QTime(minuteOfDay / 60, minuteOfDay % 60, second), zone_);
+    epochOffset_ = milliseconds{wanted.toMSecsSinceEpoch()} - now_;
+}
+
+void VirtualTime::setTimeZone(const QTimeZone& zone) {
+    zone_ = zone;
 }
 
 int VirtualTime::runningCount(const TimerTarget& owner, const std::vector<int>& ids) const {
@@ -69,13 +74,10 @@ void VirtualTime::killAllTimers(TimerTarget& owner) {
 }
 
 LocalTime VirtualTime::localTime() const {
-    const long long ms = wrapWeek(now_ + wallOffset_).count();
-    const long long secondOfWeek = ms / 1000;
-    LocalTime t;
-    t.weekday = static_cast<int>(secondOfWeek / 86400) + 1;
-    t.minuteOfDay = static_cast<int>(secondOfWeek % 86400 / 60);
-    t.second = static_cast<int>(secondOfWeek % 60);
-    return t;
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch((now_ + epochOffset_).count(), zone_);
+    const QTime time = wall.time();
+    return LocalTime{time.hour() * 60 + time.minute(), time.second(), wall.date().dayOfWeek(),
+                     wall.date()};
 }
 
 milliseconds VirtualTime::monotonic() const {

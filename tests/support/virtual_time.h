@@ -2,6 +2,9 @@
 
 #include "core/time_service.h"
 
+#include <QDate>
+#include <QTimeZone>
+
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -9,14 +12,23 @@
 // A TimeService whose time moves only when a test says so. advance() fires every timer that
 // falls due on the way, in order of due time (ties in order of starting), each at its exact
 // virtual moment; a handler may start and kill timers, and they take effect at once.
+//
+// The wall clock is an instant that moves with virtual time, read as local time in a zone
+// (UTC unless set), so a zone with summer time skips or repeats the hour of its change.
 class VirtualTime final : public TimeService {
 public:
-    // Starts on Monday at 00:00:00.
+    // Starts on Monday 5 January 2026 at 00:00:00, in UTC.
     VirtualTime();
 
     void advance(std::chrono::milliseconds span);
-    // Sets the wall clock (weekday 1 = Monday … 7 = Sunday); monotonic time is not touched.
+    // Sets the wall clock to that weekday (1 = Monday … 7 = Sunday) of the week of 5 January
+    // 2026; monotonic time is not touched.
     void setLocalTime(int weekday, int minuteOfDay, int second = 0);
+    // Sets the wall clock to a local date and time (a time the zone skips is read as the
+    // zone does, past the gap), as a user or the network sets the clock.
+    void setLocalDateTime(QDate date, int minuteOfDay, int second = 0);
+    // The zone the wall clock is read in; the instant stays, so set the zone first.
+    void setTimeZone(const QTimeZone& zone);
 
     // The number of running timers of owner among the ids given (for invariant checks).
     int runningCount(const TimerTarget& owner, const std::vector<int>& ids) const;
@@ -38,6 +50,8 @@ private:
     };
     std::vector<Timer> timers_;
     std::chrono::milliseconds now_{0};
-    std::chrono::milliseconds wallOffset_{0}; // wall clock = now_ + wallOffset_ within a week
+    // The wall clock's instant, in milliseconds since the epoch, is now_ + epochOffset_.
+    std::chrono::milliseconds epochOffset_{0};
+    QTimeZone zone_;
     uint64_t nextSerial_ = 0;
 };

@@ -40,8 +40,10 @@ class NotedPlayback final : public Playback {
 public:
     explicit NotedPlayback(Calls& calls) : calls_(calls) {}
     void setEndHandler(std::function<void(PlayNotice)>) override {}
-    DriveError play(const DiscSession&, int firstLba, int endLba) override {
-        calls_.push_back("play " + std::to_string(firstLba) + " " + std::to_string(endLba));
+    DriveError play(const DiscSession&, int firstLba, int endLba,
+                    std::chrono::milliseconds fadeIn) override {
+        calls_.push_back("play " + std::to_string(firstLba) + " " + std::to_string(endLba) +
+                         (fadeIn.count() ? " fade " + std::to_string(fadeIn.count()) : ""));
         state_ = State::Playing;
         return DriveError::None;
     }
@@ -86,4 +88,17 @@ TEST(CdioDrive, EndingTheProgramReleasesTheDriveButLeavesItsPlayRunning) {
     calls.clear();
     drive.close();
     EXPECT_EQ(calls, (Calls{"stop", "disc close"}));
+}
+
+TEST(CdioDrive, APlayThatFadesInHandsItsFadeToThePlayback) {
+    Calls calls;
+    CdioDrive drive(std::make_unique<ReadyDisc>(calls), std::make_unique<NotedPlayback>(calls));
+    uint32_t id = 0;
+    ASSERT_EQ(drive.open(id), DriveError::None);
+    calls.clear();
+    PlayRequest request{TrackPosition{1, 0, 0}, std::nullopt};
+    request.fadeIn = std::chrono::seconds(20);
+    ASSERT_EQ(drive.play(request), DriveError::None);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_TRUE(calls.back().ends_with(" fade 20000")) << calls.back();
 }
