@@ -72,7 +72,6 @@ struct ImagePlan {
     std::string open; // the file libcdio opens
     driver_id_t driver = DRIVER_UNKNOWN;
     std::vector<std::string> files; // every file the image is made of, sheets included
-    std::vector<std::string> data;  // the files its audio is read from
     std::unique_ptr<TempSheet> sheet;
 };
 
@@ -136,7 +135,6 @@ std::string PlanImage(const fs::path& path, ImagePlan& plan) {
         plan.open = kind == ImageKind::Cue ? name : pair;
         plan.driver = DRIVER_BINCUE;
         plan.files = {plan.open, bin};
-        plan.data = {bin};
         return {};
     }
     case ImageKind::Toc: {
@@ -159,7 +157,6 @@ std::string PlanImage(const fs::path& path, ImagePlan& plan) {
         plan.driver = DRIVER_CDRDAO;
         plan.files = {name};
         plan.files.insert(plan.files.end(), sheet.dataFiles.begin(), sheet.dataFiles.end());
-        plan.data = std::move(sheet.dataFiles);
         return {};
     }
     case ImageKind::Nrg:
@@ -167,7 +164,7 @@ std::string PlanImage(const fs::path& path, ImagePlan& plan) {
             return why;
         plan.open = name;
         plan.driver = DRIVER_NRG;
-        plan.files = plan.data = {name};
+        plan.files = {name};
         return {};
     case ImageKind::Unknown:
         break;
@@ -263,15 +260,8 @@ DriveError ImageDisc::open() {
         error_ = name + " cannot be read: " + why + (why.back() == '.' ? "" : ".");
         return DriveError::Failed;
     }
-    std::vector<PlainSectorSource::DataFile> files;
-    for (const std::string& file : plan.data) {
-        struct stat info {};
-        if (::stat(file.c_str(), &info) == 0)
-            files.push_back({file, static_cast<uint64_t>(info.st_size)});
-    }
     auto session = std::make_shared<DiscSession>();
-    session->audio =
-        std::make_shared<PlainSectorSource>(read.image, read.toc.leadOutLba, std::move(files));
+    session->audio = std::make_shared<PlainSectorSource>(read.image, read.toc.leadOutLba);
     session->toc = std::move(read.toc);
     session->serial = ++serial_;
     session_ = std::move(session);

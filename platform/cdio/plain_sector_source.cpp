@@ -2,31 +2,18 @@
 
 #include <cdio/cdio.h>
 
-#include <sys/stat.h>
-
 #include <bit>
 
-PlainSectorSource::PlainSectorSource(std::shared_ptr<CdIo_t> disc, int leadOut,
-                                     std::vector<DataFile> files)
-    : disc_(std::move(disc)), leadOut_(leadOut), files_(std::move(files)) {}
-
-bool PlainSectorSource::filesShrank() const {
-    for (const DataFile& file : files_) {
-        struct stat info {};
-        if (::stat(file.path.c_str(), &info) != 0 ||
-            static_cast<uint64_t>(info.st_size) < file.size)
-            return true;
-    }
-    return false;
-}
+PlainSectorSource::PlainSectorSource(std::shared_ptr<CdIo_t> disc, int leadOut)
+    : disc_(std::move(disc)), leadOut_(leadOut) {}
 
 SectorSource::Result PlainSectorSource::read(int lba, int count, int16_t* out, std::stop_token) {
     if (lba < 0 || count < 0 || lba + count > leadOut_)
         return Result::Lost;
     if (count == 0)
         return Result::Ok;
-    if (filesShrank() || cdio_read_audio_sectors(disc_.get(), out, lba,
-                                                 static_cast<uint32_t>(count)) != DRIVER_OP_SUCCESS)
+    if (cdio_read_audio_sectors(disc_.get(), out, lba, static_cast<uint32_t>(count)) !=
+        DRIVER_OP_SUCCESS)
         return Result::Lost;
     AudioToHostOrder(out, count);
     return Result::Ok;

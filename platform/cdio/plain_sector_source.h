@@ -2,10 +2,7 @@
 
 #include "cd/sector_source.h"
 
-#include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 typedef struct _CdIo CdIo_t;
 
@@ -14,25 +11,14 @@ typedef struct _CdIo CdIo_t;
 // is damaged there, and a drive without paranoia has nothing better to offer.
 class PlainSectorSource final : public SectorSource {
 public:
-    // An image's data file and its size when the image was opened.
-    struct DataFile {
-        std::string path;
-        uint64_t size = 0;
-    };
-
     // Reads stop at `leadOut`: beyond it some image drivers return whatever the file holds.
-    // A data file in `files` that has become shorter ends the play (Lost): libcdio reads past
-    // a file's end as success and leaves the samples unwritten.
-    PlainSectorSource(std::shared_ptr<CdIo_t> disc, int leadOut, std::vector<DataFile> files = {});
+    PlainSectorSource(std::shared_ptr<CdIo_t> disc, int leadOut);
 
     Result read(int lba, int count, int16_t* out, std::stop_token stop) override;
 
 private:
-    bool filesShrank() const;
-
     std::shared_ptr<CdIo_t> disc_;
     const int leadOut_;
-    const std::vector<DataFile> files_;
 };
 
 // CD audio is little-endian; puts `count` sectors of it into host order.
