@@ -175,7 +175,11 @@ void CDControl::GetTrackCount() {
 }
 
 int32_t CDControl::GetNumTracks() {
-    GetTrackCount();
+    // Paints ask this: a closed device is left to the disc wait to reopen, or a drive or an
+    // image that fails to open would be tried again at every repaint.
+    if (DeviceOpen) {
+        GetTrackCount();
+    }
     return NumTracks;
 }
 
