@@ -379,6 +379,13 @@ void CDControl::driveNotify(PlayNotice notice, uint32_t deviceId) {
     EvMciNotify(notice, deviceId);
 }
 
+void CDControl::driveDoorFailed(DriveError error, uint32_t deviceId) {
+    // As a door request the drive refuses at once: told with the Eject label.
+    if (DeviceOpen && deviceId == state_.DeviceId) {
+        ReportError(error, LabelEject);
+    }
+}
+
 void CDControl::timerFired(int id) {
     EvTimer(id);
 }

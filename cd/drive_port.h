@@ -64,6 +64,9 @@ struct PlayRequest {
 class DriveNotifyTarget {
 public:
     virtual void driveNotify(PlayNotice notice, uint32_t deviceId) = 0;
+    // A door request that openDoor() or closeDoor() accepted could not be carried out (a
+    // tray that does not move); errorText(error) says so in words.
+    virtual void driveDoorFailed(DriveError /*error*/, uint32_t /*deviceId*/) {}
 
 protected:
     ~DriveNotifyTarget() = default;
@@ -104,6 +107,8 @@ public:
     virtual DriveError pause() = 0;
     // May fail (Unsupported); the caller then plays from the current position to the end.
     virtual DriveError resume() = 0;
+    // Refused at once where the drive has no tray; a drive whose tray moves by itself later
+    // tells a failure through driveDoorFailed().
     virtual DriveError openDoor() = 0;
     virtual DriveError closeDoor() = 0;
 
