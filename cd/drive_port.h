@@ -36,7 +36,8 @@ enum class PlayNotice : uint32_t {
     Successful = 1, // the range was played (heard) to its end
     Superseded = 2, // replaced by a new play
     Aborted = 4,    // stopped
-    Failure = 8,
+    Failure = 8,    // the drive or the image gave up (a read that failed or came up short);
+                    // the play has ended and the drive stands stopped
 };
 
 struct MinSec {
