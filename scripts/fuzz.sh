@@ -22,6 +22,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 for target in "${targets[@]}"; do
   work=$(mktemp -d)
+  files=$(mktemp -d) # where a target writes the files it reads (the image sheets')
   seeds="$root/fuzz/corpus/${target#fuzz_}"
   if [ "$target" = fuzz_image_sheets ]; then
     # A Nero image is binary, so its seed is made here rather than kept in the repository:
@@ -31,13 +32,13 @@ for target in "${targets[@]}"; do
   fi
   echo "== $target for ${seconds}s"
   # New inputs go to the scratch directory; the seeds are only read.
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! TMPDIR="$files" "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/fuzz/$target-" \
       "$work" "$seeds"; then
-    rm -rf "$work"
+    rm -rf "$work" "$files"
     echo "$target failed; the input is in $build/fuzz/" >&2
     exit 1
   fi
-  rm -rf "$work"
+  rm -rf "$work" "$files"
 done
 echo "== fuzzing found nothing"
