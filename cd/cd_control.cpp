@@ -175,7 +175,11 @@ void CDControl::GetTrackCount() {
 }
 
 int32_t CDControl::GetNumTracks() {
-    GetTrackCount();
+    // Paints ask this: a closed device is left to the disc wait to reopen, or a drive or an
+    // image that fails to open would be tried again at every repaint.
+    if (DeviceOpen) {
+        GetTrackCount();
+    }
     return NumTracks;
 }
 
@@ -373,6 +377,13 @@ void CDControl::SetOrder(std::vector<int32_t> order) {
 
 void CDControl::driveNotify(PlayNotice notice, uint32_t deviceId) {
     EvMciNotify(notice, deviceId);
+}
+
+void CDControl::driveDoorFailed(DriveError error, uint32_t deviceId) {
+    // As a door request the drive refuses at once: told with the Eject label.
+    if (DeviceOpen && deviceId == state_.DeviceId) {
+        ReportError(error, LabelEject);
+    }
 }
 
 void CDControl::timerFired(int id) {

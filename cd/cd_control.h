@@ -133,6 +133,7 @@ public:
 
 private:
     void driveNotify(PlayNotice notice, uint32_t deviceId) override;
+    void driveDoorFailed(DriveError error, uint32_t deviceId) override;
     // After the entry now starting: whether the next sequencing step ends the order.
     void ArmOrderEnd();
     // A play the drive gave up on: reported once, and the order stops.

@@ -4,6 +4,11 @@
 #include <QObject>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stop_token>
+#include <vector>
 
 namespace {
 
@@ -12,6 +17,8 @@ constexpr int kChunkSectors = 16;
 constexpr size_t kRingChunks = 7;
 // How often the writer measures the heard position while it waits for data or the tail.
 constexpr std::chrono::milliseconds kTick{20};
+// How long destruction waits for a read in progress before leaving it behind.
+constexpr std::chrono::milliseconds kReaderDeadline{50};
 
 // Scales interleaved stereo samples that start at `frame` of the range by the rising gain,
 // (frame / fadeFrames)²: a curve the ear hears as a steady rise, where a straight line would
@@ -29,27 +36,140 @@ void FadeIn(std::vector<int16_t>& samples, int64_t frame, int64_t fadeFrames) {
 
 } // namespace
 
+class DigitalPlayback::Engine {
+public:
+    using State = DigitalPlayback::State;
+
+    Engine(AudioSink& sink, std::function<void(PlayNotice)> onEnd, QObject* context)
+        : sink_(sink), onEnd_(std::move(onEnd)), context_(context) {}
+
+    void play(std::shared_ptr<SectorSource> source, int firstLba, int endLba,
+              std::chrono::milliseconds fadeIn);
+    void park(int lba);
+    void stop();
+    void pause();
+    bool resume();
+    State state() const;
+    int positionLba() const;
+    int64_t heardFrames() const;
+
+    void readerLoop();
+    void writerLoop();
+    // GUI thread, once: ends both loops; no notice is posted after it.
+    void shutdown();
+    // Whether the reader has left its loop within `deadline`.
+    bool awaitReader(std::chrono::milliseconds deadline);
+
+private:
+    struct Chunk {
+        int64_t firstFrame = 0; // from the start of the range
+        std::vector<int16_t> samples;
+    };
+
+    bool readerHasWork() const;
+    // With m_ held, on a worker thread: the play ends with `notice`.
+    void endPlay(PlayNotice notice);
+    // With m_ held.
+    void post(uint64_t play, PlayNotice notice);
+    void deliver(uint64_t play, PlayNotice notice);
+    // With m_ held: a new play, a stop or a refill; what the sink holds is stale.
+    void newFeed();
+
+    AudioSink& sink_;
+    std::function<void(PlayNotice)> onEnd_;
+    QObject* context_; // null once shut down
+
+    mutable std::mutex m_;
+    std::condition_variable readerCv_;
+    std::condition_variable writerCv_;
+    std::condition_variable readerDoneCv_;
+    bool quit_ = false;
+    bool readerDone_ = false;
+
+    uint64_t plays_ = 0;
+    uint64_t play_ = 0; // the play whose end may still be reported
+    uint64_t feed_ = 0; // what the sink should hold; changes on play, stop and refill
+    State state_ = State::Stopped;
+    std::shared_ptr<SectorSource> source_;
+    std::stop_source stop_;
+    int firstLba_ = 0;
+    int endLba_ = 0;
+    int readLba_ = 0;          // next sector for the reader
+    int64_t writtenFrame_ = 0; // frames of the range handed to the sink
+    int64_t heardFrame_ = 0;   // frames of the range heard, as last measured
+    int64_t fadeFrames_ = 0;   // the gain is full from this frame of the range on
+    std::deque<Chunk> ring_;
+};
+
 DigitalPlayback::DigitalPlayback(AudioSink& sink, std::function<void(PlayNotice)> onEnd)
-    : sink_(sink), onEnd_(std::move(onEnd)), context_(std::make_unique<QObject>()) {
-    reader_ = std::thread([this] { readerLoop(); });
-    writer_ = std::thread([this] { writerLoop(); });
+    : context_(std::make_unique<QObject>()) {
+    engine_ = std::make_shared<Engine>(sink, std::move(onEnd), context_.get());
+    reader_ = std::thread([engine = engine_] { engine->readerLoop(); });
+    writer_ = std::thread([engine = engine_] { engine->writerLoop(); });
 }
 
 DigitalPlayback::~DigitalPlayback() {
-    {
-        std::lock_guard lock(m_);
-        quit_ = true;
-        stop_.request_stop();
-    }
-    readerCv_.notify_all();
-    writerCv_.notify_all();
-    sink_.wakeup();
-    reader_.join();
+    engine_->shutdown();
+    // The writer waits only on the sink, which shutdown() has woken.
     writer_.join();
+    if (engine_->awaitReader(kReaderDeadline))
+        reader_.join();
+    else
+        reader_.detach(); // stuck in the drive; it ends with the engine it holds
 }
 
 void DigitalPlayback::play(std::shared_ptr<SectorSource> source, int firstLba, int endLba,
                            std::chrono::milliseconds fadeIn) {
+    engine_->play(std::move(source), firstLba, endLba, fadeIn);
+}
+
+void DigitalPlayback::park(int lba) {
+    engine_->park(lba);
+}
+
+void DigitalPlayback::stop() {
+    engine_->stop();
+}
+
+void DigitalPlayback::pause() {
+    engine_->pause();
+}
+
+bool DigitalPlayback::resume() {
+    return engine_->resume();
+}
+
+DigitalPlayback::State DigitalPlayback::state() const {
+    return engine_->state();
+}
+
+int DigitalPlayback::positionLba() const {
+    return engine_->positionLba();
+}
+
+int64_t DigitalPlayback::heardFrames() const {
+    return engine_->heardFrames();
+}
+
+void DigitalPlayback::Engine::shutdown() {
+    {
+        std::lock_guard lock(m_);
+        quit_ = true;
+        context_ = nullptr;
+        newFeed(); // a read that comes back late is thrown away
+    }
+    readerCv_.notify_all();
+    writerCv_.notify_all();
+    sink_.wakeup();
+}
+
+bool DigitalPlayback::Engine::awaitReader(std::chrono::milliseconds deadline) {
+    std::unique_lock lock(m_);
+    return readerDoneCv_.wait_for(lock, deadline, [this] { return readerDone_; });
+}
+
+void DigitalPlayback::Engine::play(std::shared_ptr<SectorSource> source, int firstLba, int endLba,
+                                   std::chrono::milliseconds fadeIn) {
     {
         std::lock_guard lock(m_);
         newFeed();
@@ -68,7 +188,7 @@ void DigitalPlayback::play(std::shared_ptr<SectorSource> source, int firstLba, i
     sink_.wakeup();
 }
 
-void DigitalPlayback::park(int lba) {
+void DigitalPlayback::Engine::park(int lba) {
     {
         std::lock_guard lock(m_);
         newFeed();
@@ -82,7 +202,7 @@ void DigitalPlayback::park(int lba) {
     sink_.wakeup();
 }
 
-void DigitalPlayback::stop() {
+void DigitalPlayback::Engine::stop() {
     {
         std::lock_guard lock(m_);
         if (state_ == State::Stopped) {
@@ -98,7 +218,7 @@ void DigitalPlayback::stop() {
     sink_.wakeup();
 }
 
-void DigitalPlayback::pause() {
+void DigitalPlayback::Engine::pause() {
     {
         std::lock_guard lock(m_);
         if (state_ != State::Playing) {
@@ -111,7 +231,7 @@ void DigitalPlayback::pause() {
     sink_.wakeup();
 }
 
-bool DigitalPlayback::resume() {
+bool DigitalPlayback::Engine::resume() {
     {
         std::lock_guard lock(m_);
         if (state_ != State::Paused) {
@@ -124,23 +244,23 @@ bool DigitalPlayback::resume() {
     return true;
 }
 
-DigitalPlayback::State DigitalPlayback::state() const {
+DigitalPlayback::State DigitalPlayback::Engine::state() const {
     std::lock_guard lock(m_);
     return state_;
 }
 
-int DigitalPlayback::positionLba() const {
+int DigitalPlayback::Engine::positionLba() const {
     std::lock_guard lock(m_);
     const int64_t lba = firstLba_ + heardFrame_ / kFramesPerSector;
     return static_cast<int>(std::min<int64_t>(lba, endLba_));
 }
 
-int64_t DigitalPlayback::heardFrames() const {
+int64_t DigitalPlayback::Engine::heardFrames() const {
     std::lock_guard lock(m_);
     return heardFrame_;
 }
 
-void DigitalPlayback::newFeed() {
+void DigitalPlayback::Engine::newFeed() {
     ++feed_;
     fadeFrames_ = 0;
     ring_.clear();
@@ -149,15 +269,17 @@ void DigitalPlayback::newFeed() {
     stop_ = std::stop_source();
 }
 
-bool DigitalPlayback::readerHasWork() const {
+bool DigitalPlayback::Engine::readerHasWork() const {
     return state_ != State::Stopped && readLba_ < endLba_ && ring_.size() < kRingChunks;
 }
 
-void DigitalPlayback::readerLoop() {
+void DigitalPlayback::Engine::readerLoop() {
     std::unique_lock lock(m_);
     for (;;) {
         readerCv_.wait(lock, [this] { return quit_ || readerHasWork(); });
         if (quit_) {
+            readerDone_ = true;
+            readerDoneCv_.notify_all();
             return;
         }
         const uint64_t feed = feed_;
@@ -186,7 +308,7 @@ void DigitalPlayback::readerLoop() {
     }
 }
 
-void DigitalPlayback::endPlay(PlayNotice notice) {
+void DigitalPlayback::Engine::endPlay(PlayNotice notice) {
     newFeed();
     state_ = State::Stopped;
     source_.reset();
@@ -195,7 +317,7 @@ void DigitalPlayback::endPlay(PlayNotice notice) {
     sink_.wakeup();
 }
 
-void DigitalPlayback::writerLoop() {
+void DigitalPlayback::Engine::writerLoop() {
     std::unique_lock lock(m_);
     uint64_t sinkFeed = 0; // the feed whose frames the sink holds; 0 when it holds none
     bool sinkPaused = false;
@@ -335,12 +457,16 @@ void DigitalPlayback::writerLoop() {
     sink_.drop();
 }
 
-void DigitalPlayback::post(uint64_t play, PlayNotice notice) {
+void DigitalPlayback::Engine::post(uint64_t play, PlayNotice notice) {
+    if (!context_) {
+        return;
+    }
+    // Runs only while the context lives, and with it the playback that owns this engine.
     QMetaObject::invokeMethod(
-        context_.get(), [this, play, notice] { deliver(play, notice); }, Qt::QueuedConnection);
+        context_, [this, play, notice] { deliver(play, notice); }, Qt::QueuedConnection);
 }
 
-void DigitalPlayback::deliver(uint64_t play, PlayNotice notice) {
+void DigitalPlayback::Engine::deliver(uint64_t play, PlayNotice notice) {
     {
         std::lock_guard lock(m_);
         if (play != play_) {

@@ -5,15 +5,10 @@
 #include "cd/sector_source.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <stop_token>
 #include <thread>
-#include <vector>
 
 class QObject;
 
@@ -26,6 +21,10 @@ class QObject;
 // the event loop: Successful once the range has been heard to its end, Failure when the
 // source or the sink gave up. A play that is stopped or replaced before then reports
 // nothing, even if its end was already on the way.
+//
+// Destruction does not wait for a read that is stuck in the drive: the reader is given a
+// short deadline, then left to finish on its own with the state it shares (the source
+// included); nothing it does afterwards reaches the sink or the GUI thread.
 class DigitalPlayback {
 public:
     enum class State { Stopped, Playing, Paused };
@@ -54,44 +53,10 @@ public:
     int64_t heardFrames() const;
 
 private:
-    struct Chunk {
-        int64_t firstFrame = 0; // from the start of the range
-        std::vector<int16_t> samples;
-    };
+    class Engine; // what the worker threads share; it outlives this object while one is stuck
 
-    void readerLoop();
-    void writerLoop();
-    bool readerHasWork() const;
-    // With m_ held, on a worker thread: the play ends with `notice`.
-    void endPlay(PlayNotice notice);
-    void post(uint64_t play, PlayNotice notice);
-    void deliver(uint64_t play, PlayNotice notice);
-    // With m_ held: a new play, a stop or a refill; what the sink holds is stale.
-    void newFeed();
-
-    AudioSink& sink_;
-    std::function<void(PlayNotice)> onEnd_;
+    std::shared_ptr<Engine> engine_;
     std::unique_ptr<QObject> context_; // lives on the GUI thread; notices are queued to it
-
-    mutable std::mutex m_;
-    std::condition_variable readerCv_;
-    std::condition_variable writerCv_;
-    bool quit_ = false;
-
-    uint64_t plays_ = 0;
-    uint64_t play_ = 0; // the play whose end may still be reported
-    uint64_t feed_ = 0; // what the sink should hold; changes on play, stop and refill
-    State state_ = State::Stopped;
-    std::shared_ptr<SectorSource> source_;
-    std::stop_source stop_;
-    int firstLba_ = 0;
-    int endLba_ = 0;
-    int readLba_ = 0;          // next sector for the reader
-    int64_t writtenFrame_ = 0; // frames of the range handed to the sink
-    int64_t heardFrame_ = 0;   // frames of the range heard, as last measured
-    int64_t fadeFrames_ = 0;   // the gain is full from this frame of the range on
-    std::deque<Chunk> ring_;
-
     std::thread reader_;
     std::thread writer_;
 };

@@ -36,7 +36,8 @@ enum class PlayNotice : uint32_t {
     Successful = 1, // the range was played (heard) to its end
     Superseded = 2, // replaced by a new play
     Aborted = 4,    // stopped
-    Failure = 8,
+    Failure = 8,    // the drive or the image gave up (a read that failed or came up short);
+                    // the play has ended and the drive stands stopped
 };
 
 struct MinSec {
@@ -64,6 +65,9 @@ struct PlayRequest {
 class DriveNotifyTarget {
 public:
     virtual void driveNotify(PlayNotice notice, uint32_t deviceId) = 0;
+    // A door request that openDoor() or closeDoor() accepted could not be carried out (a
+    // tray that does not move); errorText(error) says so in words.
+    virtual void driveDoorFailed(DriveError /*error*/, uint32_t /*deviceId*/) {}
 
 protected:
     ~DriveNotifyTarget() = default;
@@ -104,6 +108,8 @@ public:
     virtual DriveError pause() = 0;
     // May fail (Unsupported); the caller then plays from the current position to the end.
     virtual DriveError resume() = 0;
+    // Refused at once where the drive has no tray; a drive whose tray moves by itself later
+    // tells a failure through driveDoorFailed().
     virtual DriveError openDoor() = 0;
     virtual DriveError closeDoor() = 0;
 

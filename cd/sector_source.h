@@ -14,7 +14,8 @@ class SectorSource {
 public:
     enum class Result {
         Ok,        // every sector as on the disc
-        Recovered, // some sectors could not be read and are silence in `out`
+        Recovered, // some sectors read badly: `out` holds the source's best guess for them,
+                   // or silence where nothing could be read
         Lost,      // the disc is gone or unreadable: playback must end
     };
 

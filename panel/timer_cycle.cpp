@@ -101,6 +101,9 @@ void TWakoraDlgClient::EvTimer(int id) {
 }
 
 void TWakoraDlgClient::DiscTick() {
+    // The one place that reopens a closed device by itself (paints never do).
+    if (!CDDevice.DeviceOpen)
+        CDDevice.GetTrackCount();
     // The door check.
     int32_t status = -1;
     if (CDDevice.DeviceOpen) {

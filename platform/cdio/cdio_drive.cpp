@@ -17,10 +17,17 @@ CdioDrive::CdioDrive(std::unique_ptr<DiscAccess> access, std::unique_ptr<Playbac
         if (notify_ && open_)
             notify_->driveNotify(notice, deviceId_);
     });
+    access_->setTrayFailureHandler([this](const std::string& why) {
+        detailed_ = DriveError::HardwareError;
+        detailText_ = why;
+        if (notify_ && open_)
+            notify_->driveDoorFailed(DriveError::HardwareError, deviceId_);
+    });
 }
 
 CdioDrive::~CdioDrive() {
     playback_->setEndHandler({});
+    access_->setTrayFailureHandler({});
     // Released, not stopped: a drive that plays by itself goes on as the close query left it
     // (digital playback ends with its engine anyway).
     if (open_)
@@ -35,13 +42,13 @@ DriveError CdioDrive::open(uint32_t& deviceId) {
     if (!open_) {
         if (const DriveError error = access_->open(); error != DriveError::None) {
             detailed_ = error;
-            openText_ = access_->lastError();
+            detailText_ = access_->lastError();
             return error;
         }
         open_ = true;
         deviceId_ = ++lastDeviceId_;
         detailed_ = DriveError::None;
-        openText_.clear();
+        detailText_.clear();
     }
     deviceId = deviceId_;
     return DriveError::None;
@@ -223,6 +230,8 @@ DriveError CdioDrive::door(bool open) {
     if (!access_->canEject())
         return DriveError::Unsupported;
     playback_->stop();
+    // The tray moves only once nothing holds the disc any more.
+    session_.reset();
     return open ? access_->openDoor() : access_->closeDoor();
 }
 
@@ -243,7 +252,7 @@ DriveError CdioDrive::identity(std::string& decimal) {
 
 std::string CdioDrive::errorText(DriveError error) const {
     std::string text =
-        error == detailed_ && !openText_.empty() ? openText_ : DefaultDriveErrorText(error);
+        error == detailed_ && !detailText_.empty() ? detailText_ : DefaultDriveErrorText(error);
     if (text.size() > kMaxErrorText) {
         // Cut on a character boundary: file names may hold any UTF-8.
         size_t cut = kMaxErrorText;

@@ -64,6 +64,6 @@ private:
     uint32_t deviceId_ = 0;
     uint32_t lastDeviceId_ = 0;
     std::shared_ptr<const DiscSession> session_; // the disc the position belongs to
-    DriveError detailed_ = DriveError::None;     // the error that openText_ explains
-    std::string openText_;
+    DriveError detailed_ = DriveError::None;     // the error that detailText_ explains
+    std::string detailText_;                     // why the open or the last tray move failed
 };

@@ -3,6 +3,7 @@
 #include "cd/drive_port.h"
 #include "platform/cdio/disc_session.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,10 @@ public:
     // Start moving the tray and return; Unsupported where there is no tray.
     virtual DriveError openDoor() = 0;
     virtual DriveError closeDoor() = 0;
+
+    // Where a tray command that was accepted but could not be carried out is told, in words;
+    // called on the GUI thread from the event loop. Nothing for a medium without a tray.
+    virtual void setTrayFailureHandler(std::function<void(const std::string&)>) {}
 
     // Why open() failed, in words; empty when there is nothing more to say.
     virtual std::string lastError() const = 0;

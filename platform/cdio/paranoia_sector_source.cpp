@@ -1,5 +1,7 @@
 #include "platform/cdio/paranoia_sector_source.h"
 
+#include "platform/cdio/sector_recovery.h"
+
 #include <cdio/cdio.h>
 #define DO_NOT_WANT_PARANOIA_COMPATIBILITY
 #include <cdio/paranoia/cdda.h>
@@ -8,17 +10,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 // Escalating recovery for one sector: a quick try, then a patient one with single-sector
 // reads (the disc may be scratched, and smaller reads get past more of it).
-struct Attempt {
-    int retries;
-    bool singleSectors;
-};
-constexpr std::array<Attempt, 2> kLadder = {{{3, false}, {20, true}}};
+constexpr std::array<RecoveryStep, 2> kLadder = {{{3, false}, {20, true}}};
 
 // Paranoia reports through a plain function; the reader thread counts its own troubles.
 thread_local int t_troubles = 0;
@@ -71,32 +68,38 @@ SectorSource::Result ParanoiaSectorSource::read(int lba, int count, int16_t* out
         if (gone_)
             return Result::Lost;
         int16_t* sector = out + static_cast<ptrdiff_t>(i) * kSamplesPerSector;
-        if (!readSector(lba + i, sector, stop)) {
+        switch (readSector(lba + i, sector, stop)) {
+        case SectorOutcome::Exact:
+            break;
+        case SectorOutcome::BestEffort:
+            recovered = true;
+            break;
+        case SectorOutcome::Nothing:
             std::fill(sector, sector + kSamplesPerSector, int16_t{0});
             recovered = true;
+            break;
         }
     }
     return gone_ ? Result::Lost : recovered ? Result::Recovered : Result::Ok;
 }
 
-bool ParanoiaSectorSource::readSector(int lba, int16_t* out, const std::stop_token& stop) {
+SectorOutcome ParanoiaSectorSource::readSector(int lba, int16_t* out, const std::stop_token& stop) {
     const int normalSectors = drive_->nsectors;
-    for (const Attempt& attempt : kLadder) {
-        if (gone_ || stop.stop_requested())
-            return false;
-        if (next_ != lba)
-            cdio_paranoia_seek(paranoia_, lba, SEEK_SET);
-        drive_->nsectors = attempt.singleSectors ? 1 : normalSectors;
-        t_troubles = 0;
-        const int16_t* data = cdio_paranoia_read_limited(paranoia_, CountTroubles, attempt.retries);
-        drive_->nsectors = normalSectors;
-        next_ = lba + 1;
-        if (data && t_troubles == 0) {
+    return RecoverSector(
+        kLadder,
+        [&](const RecoveryStep& step, bool& troubled) {
+            if (next_ != lba)
+                cdio_paranoia_seek(paranoia_, lba, SEEK_SET);
+            drive_->nsectors = step.singleSectors ? 1 : normalSectors;
+            t_troubles = 0;
             // Paranoia hands out samples in host order already.
-            std::memcpy(out, data, kBytesPerSector);
-            return true;
-        }
-        next_ = -1; // the next attempt seeks back to this sector
-    }
-    return false;
+            const int16_t* data =
+                cdio_paranoia_read_limited(paranoia_, CountTroubles, step.retries);
+            drive_->nsectors = normalSectors;
+            troubled = t_troubles != 0;
+            // A troubled read is tried again from this sector.
+            next_ = data && !troubled ? lba + 1 : -1;
+            return data;
+        },
+        [&] { return gone_ || stop.stop_requested(); }, out);
 }

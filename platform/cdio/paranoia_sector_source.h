@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cd/sector_source.h"
+#include "platform/cdio/sector_recovery.h"
 
 #include <atomic>
 #include <memory>
@@ -12,7 +13,8 @@ typedef struct cdrom_paranoia_s cdrom_paranoia_t;
 
 // Audio from a physical drive through paranoia, which checks overlapping reads against each
 // other and fixes jitter. A sector that still fails is read again with more retries and
-// single-sector reads; one that fails that too is silence.
+// single-sector reads; one that fails that too keeps paranoia's best guess (Recovered), and
+// only a sector of which nothing could be read is silence.
 class ParanoiaSectorSource final : public SectorSource {
 public:
     // Sets paranoia up on a disc opened as `cdio` (this reads the disc: not on the GUI
@@ -29,7 +31,7 @@ public:
 private:
     ParanoiaSectorSource(std::shared_ptr<CdIo_t> cdio, cdrom_drive_t* drive,
                          cdrom_paranoia_t* paranoia, int leadOut);
-    bool readSector(int lba, int16_t* out, const std::stop_token& stop);
+    SectorOutcome readSector(int lba, int16_t* out, const std::stop_token& stop);
 
     std::shared_ptr<CdIo_t> cdio_;
     cdrom_drive_t* drive_;

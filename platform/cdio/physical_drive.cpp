@@ -1,5 +1,6 @@
 #include "platform/cdio/physical_drive.h"
 
+#include "platform/cdio/cdio_log.h"
 #include "platform/cdio/cdio_toc.h"
 #include "platform/cdio/paranoia_sector_source.h"
 #include "platform/cdio/plain_sector_source.h"
@@ -12,9 +13,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <QMetaObject>
+#include <QObject>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -28,32 +37,84 @@ constexpr auto kTickPeriod = 250ms;
 constexpr auto kRetryUnreadable = 5s;
 // How long a tray command waits for the playback threads to let go of the disc.
 constexpr auto kReleaseWait = 2s;
+// How long a reopen or the end waits for the watch to finish what it is doing in the drive.
+constexpr auto kWatchDeadline = 100ms;
 
 } // namespace
 
+struct PhysicalDrive::Watch {
+    Watch(std::string device, bool digital, bool canEject, QObject* context, PhysicalDrive* owner)
+        : device(std::move(device)), digital(digital), canEject(canEject), context(context),
+          owner(owner) {}
+
+    void run(int fd);
+    void look(int fd);
+    void takeIn();
+    void forget();
+    void publish(DiscAccess::Medium medium, std::shared_ptr<const DiscSession> session);
+    void moveTray(int fd, bool out);
+
+    const std::string device;
+    const bool digital;
+    const bool canEject;
+
+    mutable std::mutex m;
+    std::condition_variable cv;
+    bool quit = false;
+    bool done = false; // the watch has left its loop and closed the drive
+    QObject* context;  // null once the drive object is gone
+    PhysicalDrive* owner;
+    DiscAccess::Medium medium = DiscAccess::Medium::SpinningUp;
+    std::shared_ptr<const DiscSession> session;
+    std::deque<std::function<void(CdIo_t*)>> tasks;
+    std::function<void(CdIo_t*)> ticker;
+    std::optional<bool> trayOut; // a tray command to carry out: out (true) or in
+    std::string error;
+
+    // The watch thread's own.
+    std::shared_ptr<CdIo_t> handle;
+    std::shared_ptr<ParanoiaSectorSource> reader;
+    uint64_t serial = 0;
+    std::chrono::steady_clock::time_point retryAt{};
+};
+
 PhysicalDrive::PhysicalDrive(std::string device, bool digital)
-    : device_(std::move(device)), digital_(digital) {}
+    : device_(std::move(device)), digital_(digital), context_(std::make_unique<QObject>()) {}
 
 PhysicalDrive::~PhysicalDrive() {
     close();
-    if (thread_.joinable())
+    release();
+}
+
+void PhysicalDrive::release() {
+    if (!thread_.joinable())
+        return;
+    bool done;
+    {
+        std::unique_lock lock(watch_->m);
+        watch_->context = nullptr;
+        done = watch_->cv.wait_for(lock, kWatchDeadline, [this] { return watch_->done; });
+    }
+    if (done)
         thread_.join();
+    else
+        thread_.detach(); // busy in the drive; it ends with the watch state it holds
+    watch_.reset();
 }
 
 DriveError PhysicalDrive::open() {
-    {
-        std::lock_guard lock(m_);
-        if (thread_.joinable() && !quit_)
+    if (watch_) {
+        std::lock_guard lock(watch_->m);
+        if (!watch_->quit)
             return DriveError::None;
     }
-    // A watch that was told to stop finishes its last look first.
-    if (thread_.joinable())
-        thread_.join();
+    // A watch that was told to stop may still be finishing a look; the new one is its own.
+    release();
+    InstallCdioLogHandler();
     // O_NONBLOCK: opens without waiting for a disc, and leaves the door unlocked.
     const int fd = ::open(device_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        std::lock_guard lock(m_);
         if (error == EBUSY) {
             error_ = "The CD drive " + device_ + " is in use by another program.";
             return DriveError::DeviceInUse;
@@ -65,127 +126,148 @@ DriveError PhysicalDrive::open() {
     const int capabilities = ioctl(fd, CDROM_GET_CAPABILITY, 0);
     if (capabilities < 0) {
         ::close(fd);
-        std::lock_guard lock(m_);
         error_ = device_ + " is not a CD drive.";
         return DriveError::Failed;
     }
-    {
-        std::lock_guard lock(m_);
-        quit_ = false;
-        canEject_ = (capabilities & CDC_OPEN_TRAY) != 0;
-        medium_ = Medium::SpinningUp;
-        session_.reset();
-        trayOut_.reset();
-        error_.clear();
-    }
-    thread_ = std::thread([this, fd] { watch(fd); });
+    error_.clear();
+    watch_ = std::make_shared<Watch>(device_, digital_, (capabilities & CDC_OPEN_TRAY) != 0,
+                                     context_.get(), this);
+    watch_->ticker = ticker_;
+    thread_ = std::thread([watch = watch_, fd] { watch->run(fd); });
     return DriveError::None;
 }
 
 void PhysicalDrive::close() {
+    if (!watch_)
+        return;
     {
-        std::lock_guard lock(m_);
-        quit_ = true;
-        medium_ = Medium::None;
-        session_.reset();
+        std::lock_guard lock(watch_->m);
+        watch_->quit = true;
+        watch_->medium = Medium::None;
+        watch_->session.reset();
     }
-    cv_.notify_all();
+    watch_->cv.notify_all();
 }
 
 DiscAccess::Medium PhysicalDrive::medium() const {
-    std::lock_guard lock(m_);
-    return medium_;
+    if (!watch_)
+        return Medium::None;
+    std::lock_guard lock(watch_->m);
+    return watch_->medium;
 }
 
 std::shared_ptr<const DiscSession> PhysicalDrive::session() const {
-    std::lock_guard lock(m_);
-    return session_;
+    if (!watch_)
+        return nullptr;
+    std::lock_guard lock(watch_->m);
+    return watch_->session;
 }
 
 bool PhysicalDrive::canEject() const {
-    std::lock_guard lock(m_);
-    return canEject_;
+    return watch_ && watch_->canEject;
 }
 
 DriveError PhysicalDrive::openDoor() {
+    if (!watch_)
+        return DriveError::NotOpen;
     {
-        std::lock_guard lock(m_);
-        trayOut_ = true;
-        medium_ = Medium::DoorOpen;
-        session_.reset();
+        std::lock_guard lock(watch_->m);
+        watch_->trayOut = true;
+        watch_->medium = Medium::DoorOpen;
+        watch_->session.reset();
     }
-    cv_.notify_all();
+    watch_->cv.notify_all();
     return DriveError::None;
 }
 
 DriveError PhysicalDrive::closeDoor() {
+    if (!watch_)
+        return DriveError::NotOpen;
     {
-        std::lock_guard lock(m_);
-        trayOut_ = false;
-        medium_ = Medium::SpinningUp;
+        std::lock_guard lock(watch_->m);
+        watch_->trayOut = false;
+        watch_->medium = Medium::SpinningUp;
     }
-    cv_.notify_all();
+    watch_->cv.notify_all();
     return DriveError::None;
 }
 
+void PhysicalDrive::setTrayFailureHandler(std::function<void(const std::string&)> handler) {
+    trayFailed_ = std::move(handler);
+}
+
 std::string PhysicalDrive::lastError() const {
-    std::lock_guard lock(m_);
-    return error_;
+    if (!watch_ || !error_.empty())
+        return error_;
+    std::lock_guard lock(watch_->m);
+    return watch_->error;
 }
 
 void PhysicalDrive::post(std::function<void(CdIo_t*)> task) {
+    if (!watch_)
+        return;
     {
-        std::lock_guard lock(m_);
-        tasks_.push_back(std::move(task));
+        std::lock_guard lock(watch_->m);
+        watch_->tasks.push_back(std::move(task));
     }
-    cv_.notify_all();
+    watch_->cv.notify_all();
 }
 
 void PhysicalDrive::setTicker(std::function<void(CdIo_t*)> ticker) {
+    ticker_ = ticker;
+    if (!watch_)
+        return;
     {
-        std::lock_guard lock(m_);
-        ticker_ = std::move(ticker);
+        std::lock_guard lock(watch_->m);
+        watch_->ticker = std::move(ticker);
     }
-    cv_.notify_all();
+    watch_->cv.notify_all();
 }
 
-void PhysicalDrive::publish(Medium medium, std::shared_ptr<const DiscSession> session) {
-    std::lock_guard lock(m_);
-    medium_ = medium;
-    session_ = std::move(session);
+void PhysicalDrive::Watch::publish(DiscAccess::Medium now,
+                                   std::shared_ptr<const DiscSession> disc) {
+    std::lock_guard lock(m);
+    if (quit)
+        return; // closed: nothing reads this watch any more
+    medium = now;
+    session = std::move(disc);
 }
 
-void PhysicalDrive::watch(int fd) {
-    std::unique_lock lock(m_);
+void PhysicalDrive::Watch::run(int fd) {
+    std::unique_lock lock(m);
     for (;;) {
-        std::deque<std::function<void(CdIo_t*)>> tasks;
-        tasks.swap(tasks_);
-        const std::function<void(CdIo_t*)> ticker = ticker_;
-        const std::optional<bool> tray = std::exchange(trayOut_, std::nullopt);
-        const bool quit = quit_;
+        std::deque<std::function<void(CdIo_t*)>> due;
+        due.swap(tasks);
+        const std::function<void(CdIo_t*)> tick = ticker;
+        const std::optional<bool> tray = std::exchange(trayOut, std::nullopt);
+        const bool quitting = quit;
         lock.unlock();
 
         // Commands first (a stop before the tray moves), even when closing: the drive must
         // not be left playing what was stopped.
-        for (const auto& task : tasks)
-            task(handle_.get());
-        if (quit)
+        for (const auto& task : due)
+            task(handle.get());
+        if (quitting)
             break;
         if (tray)
             moveTray(fd, *tray);
         look(fd);
-        if (ticker)
-            ticker(handle_.get());
+        if (tick)
+            tick(handle.get());
 
         lock.lock();
-        cv_.wait_for(lock, ticker_ ? kTickPeriod : kLookPeriod,
-                     [this] { return quit_ || !tasks_.empty() || trayOut_; });
+        cv.wait_for(lock, ticker ? kTickPeriod : kLookPeriod,
+                    [this] { return quit || !tasks.empty() || trayOut; });
     }
     forget();
     ::close(fd);
+    std::lock_guard end(m);
+    done = true;
+    cv.notify_all();
 }
 
-void PhysicalDrive::look(int fd) {
+void PhysicalDrive::Watch::look(int fd) {
+    using Medium = DiscAccess::Medium;
     switch (ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT)) {
     case CDS_NO_DISC:
         forget();
@@ -202,74 +284,87 @@ void PhysicalDrive::look(int fd) {
     default: // a disc, or a drive that cannot tell: the table of contents decides
         break;
     }
-    if (handle_ && ioctl(fd, CDROM_MEDIA_CHANGED, CDSL_CURRENT) == 1)
+    if (handle && ioctl(fd, CDROM_MEDIA_CHANGED, CDSL_CURRENT) == 1)
         forget(); // swapped between two looks
-    if (handle_ || std::chrono::steady_clock::now() < retryAt_)
+    if (handle || std::chrono::steady_clock::now() < retryAt)
         return;
     ioctl(fd, CDROM_MEDIA_CHANGED, CDSL_CURRENT); // this disc's own change is seen
     takeIn();
 }
 
-void PhysicalDrive::takeIn() {
-    CdIo_t* opened = cdio_open(device_.c_str(), DRIVER_LINUX);
-    std::string error;
+void PhysicalDrive::Watch::takeIn() {
+    CdIo_t* opened = cdio_open(device.c_str(), DRIVER_LINUX);
+    std::string why;
     std::optional<DiscToc> toc;
-    std::shared_ptr<CdIo_t> handle;
+    std::shared_ptr<CdIo_t> disc;
     if (opened) {
-        handle.reset(opened, cdio_destroy);
-        toc = ReadCdioToc(handle.get(), error);
+        disc.reset(opened, cdio_destroy);
+        toc = ReadCdioToc(disc.get(), why);
     }
     if (!toc) {
-        retryAt_ = std::chrono::steady_clock::now() + kRetryUnreadable;
-        publish(Medium::Unreadable, nullptr);
+        retryAt = std::chrono::steady_clock::now() + kRetryUnreadable;
+        publish(DiscAccess::Medium::Unreadable, nullptr);
         return;
     }
-    auto session = std::make_shared<DiscSession>();
-    session->lastSessionStart = LastSessionStart(handle.get());
-    session->serial = ++serial_;
+    auto taken = std::make_shared<DiscSession>();
+    taken->lastSessionStart = LastSessionStart(disc.get());
+    taken->serial = ++serial;
     const bool hasAudio = std::any_of(toc->tracks.begin(), toc->tracks.end(),
                                       [](const DiscTrack& track) { return track.audio; });
-    if (digital_ && hasAudio) {
-        reader_ = ParanoiaSectorSource::Open(handle, toc->leadOutLba, error);
-        if (reader_)
-            session->audio = reader_;
+    if (digital && hasAudio) {
+        reader = ParanoiaSectorSource::Open(disc, toc->leadOutLba, why);
+        if (reader)
+            taken->audio = reader;
         else
-            session->audio = std::make_shared<PlainSectorSource>(handle, toc->leadOutLba);
+            taken->audio = std::make_shared<PlainSectorSource>(disc, toc->leadOutLba);
     }
-    session->toc = std::move(*toc);
-    handle_ = std::move(handle);
-    publish(Medium::Ready, std::move(session));
+    taken->toc = std::move(*toc);
+    handle = std::move(disc);
+    publish(DiscAccess::Medium::Ready, std::move(taken));
 }
 
-void PhysicalDrive::forget() {
-    if (reader_)
-        reader_->markGone();
-    reader_.reset();
-    handle_.reset();
-    retryAt_ = {};
+void PhysicalDrive::Watch::forget() {
+    if (reader)
+        reader->markGone();
+    reader.reset();
+    handle.reset();
+    retryAt = {};
 }
 
-void PhysicalDrive::moveTray(int fd, bool out) {
-    std::weak_ptr<CdIo_t> held = handle_;
+void PhysicalDrive::Watch::moveTray(int fd, bool out) {
+    std::weak_ptr<CdIo_t> held = handle;
     forget();
     // The kernel moves the tray only for a drive that is open once (here, this watch):
     // the playback threads let go of the disc as they notice it is gone.
     const auto deadline = std::chrono::steady_clock::now() + kReleaseWait;
     {
-        std::unique_lock lock(m_);
-        while (!held.expired() && !quit_ && std::chrono::steady_clock::now() < deadline)
-            cv_.wait_for(lock, 20ms);
+        std::unique_lock lock(m);
+        while (!held.expired() && !quit && std::chrono::steady_clock::now() < deadline)
+            cv.wait_for(lock, 20ms);
     }
     int result = ioctl(fd, out ? CDROMEJECT : CDROMCLOSETRAY);
     if (result != 0) {
         // Someone else holds the drive open as well; the drive's own command still works.
-        if (CdIo_t* other = cdio_open(device_.c_str(), DRIVER_LINUX)) {
+        if (CdIo_t* other = cdio_open(device.c_str(), DRIVER_LINUX)) {
             result = out ? mmc_eject_media(other) : mmc_close_tray(other);
             cdio_destroy(other);
         }
     }
-    if (result != 0) {
-        std::lock_guard lock(m_);
-        error_ = "The CD drive " + device_ + " could not move its tray.";
+    if (result == 0)
+        return;
+    const std::string text =
+        "The CD drive " + device + " could not " + (out ? "open its tray." : "close its tray.");
+    std::lock_guard lock(m);
+    error = text;
+    if (context) {
+        // Runs only while the context lives, and with it the drive object.
+        PhysicalDrive* drive = owner;
+        QMetaObject::invokeMethod(
+            context,
+            [drive, text] {
+                if (drive->trayFailed_)
+                    drive->trayFailed_(text);
+            },
+            Qt::QueuedConnection);
     }
 }

@@ -2,23 +2,22 @@
 
 #include "platform/cdio/disc_access.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
 typedef struct _CdIo CdIo_t;
-class ParanoiaSectorSource;
+class QObject;
 
 // A CD drive of the machine (Linux). A watch thread looks at the drive twice a second —
 // the kernel's drive status, then the table of contents of a disc that has come in — and
 // carries out the tray commands, so the GUI thread only ever reads what it found. A drive
 // that spins up slowly therefore shows as not ready, never as a frozen window.
+//
+// Neither a reopen nor the end waits long for a watch that is busy in the drive (reading a
+// table of contents during spin-up, moving the tray): it is given a short deadline, then
+// left to finish on its own with the state it shares, which nothing else reads any more.
 class PhysicalDrive final : public DiscAccess {
 public:
     // `digital`: discs get a paranoia reader for digital playback; otherwise the drive is
@@ -35,8 +34,10 @@ public:
     Medium medium() const override;
     std::shared_ptr<const DiscSession> session() const override;
     bool canEject() const override;
+    // The tray moves on the watch thread; a tray that does not move is told to the handler.
     DriveError openDoor() override;
     DriveError closeDoor() override;
+    void setTrayFailureHandler(std::function<void(const std::string&)> handler) override;
     std::string lastError() const override;
 
     // Runs `task` on the watch thread, in order, with the handle of the disc in the drive
@@ -45,32 +46,18 @@ public:
     // While set, called on the watch thread four times a second with the disc's handle.
     void setTicker(std::function<void(CdIo_t*)> ticker);
 
+    struct Watch; // what the watch thread and the GUI thread share
+
 private:
-    void watch(int fd);
-    void look(int fd);
-    void takeIn();
-    void forget();
-    void publish(Medium medium, std::shared_ptr<const DiscSession> session);
-    void moveTray(int fd, bool out);
+    // Lets the watch go: joined when it ends within the deadline, else left to end alone.
+    void release();
 
     const std::string device_;
     const bool digital_;
+    std::unique_ptr<QObject> context_; // lives on the GUI thread; tray failures come to it
+    std::shared_ptr<Watch> watch_;     // the current watch; none while closed
     std::thread thread_;
-
-    mutable std::mutex m_;
-    std::condition_variable cv_;
-    bool quit_ = false;
-    bool canEject_ = false;
-    Medium medium_ = Medium::None;
-    std::shared_ptr<const DiscSession> session_;
-    std::deque<std::function<void(CdIo_t*)>> tasks_;
     std::function<void(CdIo_t*)> ticker_;
-    std::optional<bool> trayOut_; // a tray command to carry out: out (true) or in
-    std::string error_;
-
-    // The watch thread's own.
-    std::shared_ptr<CdIo_t> handle_;
-    std::shared_ptr<ParanoiaSectorSource> reader_;
-    uint64_t serial_ = 0;
-    std::chrono::steady_clock::time_point retryAt_{};
+    std::function<void(const std::string&)> trayFailed_;
+    std::string error_; // why open() failed
 };

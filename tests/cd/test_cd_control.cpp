@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -122,6 +124,27 @@ TEST(CDControlOpen, WithoutACatalogueTheDiscPlaysInDiscOrder) {
     EXPECT_EQ(cd.Order, (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(cd.OrderCount, 4);
     EXPECT_EQ(cd.NumTracks, 4);
+}
+
+TEST(CDControlOpen, ATrackCountForAPaintNeverReopensAClosedDevice) {
+    CDControlRig rig(TestDisc(kTwelve));
+    rig.drive.fail["open"] = DriveError::Failed;
+    CDControl& cd = rig.start();
+    const auto opens = [&] {
+        const auto& log = rig.virtualDrive.requestLog();
+        return std::count(log.begin(), log.end(), "open");
+    };
+    rig.drive.fail.clear();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(cd.GetNumTracks(), 0);
+    }
+    EXPECT_EQ(cd.DeviceOpen, 0);
+    EXPECT_EQ(opens(), 0);
+
+    // The disc wait's query opens it.
+    cd.GetTrackCount();
+    EXPECT_EQ(cd.DeviceOpen, 1);
+    EXPECT_EQ(cd.GetNumTracks(), 12);
 }
 
 TEST(CDControlStatus, AFailedModeQueryClosesTheDeviceUntilItIsReopened) {

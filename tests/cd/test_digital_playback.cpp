@@ -391,3 +391,48 @@ TEST(DigitalPlayback, APauseEndsTheFadeAtFullGain) {
             ASSERT_EQ(heard[2 * f], LevelSource::kLevel) << f;
     }
 }
+
+TEST(DigitalPlayback, EndingWhileAReadIsStuckInTheDriveDoesNotWaitForIt) {
+    // A drive that never comes back from a read, whatever it is told.
+    class StuckSource final : public SectorSource {
+    public:
+        Result read(int, int, int16_t*, std::stop_token) override {
+            std::unique_lock lock(m);
+            inside = true;
+            cv.notify_all();
+            cv.wait(lock, [this] { return released; });
+            inside = false;
+            cv.notify_all();
+            return Result::Ok;
+        }
+        std::mutex m;
+        std::condition_variable cv;
+        bool inside = false;
+        bool released = false;
+    };
+    const auto stuck = std::make_shared<StuckSource>();
+    {
+        RecordingSink sink;
+        sink.open();
+        std::vector<PlayNotice> notices;
+        auto playback = std::make_unique<DigitalPlayback>(
+            sink, [&](PlayNotice notice) { notices.push_back(notice); });
+        playback->play(stuck, 0, 50);
+        {
+            std::unique_lock lock(stuck->m);
+            stuck->cv.wait(lock, [&] { return stuck->inside; });
+        }
+        playback.reset();
+        std::lock_guard lock(stuck->m);
+        EXPECT_TRUE(stuck->inside) << "the end waited for the read";
+    }
+    // The sink and the playback are gone; the read comes back and reaches neither.
+    std::unique_lock lock(stuck->m);
+    stuck->released = true;
+    stuck->cv.notify_all();
+    stuck->cv.wait(lock, [&] { return !stuck->inside; });
+    lock.unlock();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stuck.use_count() == 1; }, 20000))
+        << "the reader lets go of the source when it ends";
+}

@@ -149,10 +149,11 @@ TEST_F(AlarmSchedulingTest, AWholeNightMinimisedWakesWithTheChosenTrackRisingFro
         EXPECT_EQ(device().DeviceOpen, 0);
         EXPECT_TRUE(player->frame().isMinimized());
 
-        Advance(2s); // 07:30:01
+        // 07:30:01: the window is restored and the disc wait opens the device again (a paint
+        // never does).
+        Advance(2s);
         EXPECT_FALSE(player->frame().isMinimized());
-        ExpectState(CycleState::WaitingForDisc);
-        QApplication::processEvents(); // the restored buttons' paint opens the device
+        QApplication::processEvents();
         Advance(1s);
         ASSERT_FALSE(Requests().empty());
         EXPECT_EQ(Requests().back(), std::string("play 3 00:00 to 4 00") + kFaded);

@@ -270,15 +270,13 @@ TEST_F(TimerCycleTest, TheAlarmTimeRestoresTheWindowAndPlaysTheAlarmTrack) {
         EXPECT_TRUE(player->frame().isMinimized());
 
         player->drive->clearRequestLog();
-        Advance(10s); // 07:30:00
-        ExpectState(CycleState::WaitingForDisc);
+        // At 07:30:00 the alarm restores the window and starts the disc wait, which opens
+        // the device again and takes the disc in.
+        Advance(10s);
         EXPECT_FALSE(player->frame().isMinimized());
         EXPECT_TRUE(player->frame().isVisible());
-
-        // The restored number buttons ask for the track count, which opens the device.
         QApplication::processEvents();
         EXPECT_EQ(device().DeviceOpen, 1);
-        Advance(1s);
         ExpectState(CycleState::Polling);
         EXPECT_EQ(Requests().back(), c.played);
         EXPECT_TRUE(ButtonsShow(ButtonState::Playing));
@@ -309,11 +307,8 @@ TEST_F(TimerCycleTest, ADeviceHeldByAnotherProgramShowsCdInUseAfterEachPaint) {
     EXPECT_TRUE(player->prompter.messages().empty())
         << "another program holding the drive is no error";
 
-    // The disc wait never opens the device; the next track-count query does.
+    // The disc wait opens the device again once the other program lets go.
     player->drive->faults().deviceInUse = false;
-    Advance(2s);
-    ExpectState(CycleState::WaitingForDisc);
-    device().GetTrackCount();
     Advance(1s);
     ExpectState(CycleState::Polling);
 }
@@ -329,7 +324,6 @@ TEST_F(TimerCycleTest, ADeviceThatClosesItselfWhilePolledIsWaitedForAgain) {
     EXPECT_EQ(player->prompter.messages().size(), 1u);
 
     player->drive->faults().modeFails = false;
-    device().GetTrackCount(); // as the number buttons' next drawing does
     Advance(1s);
     ExpectState(CycleState::Polling);
     EXPECT_TRUE(ButtonsShow(ButtonState::Stopped));

@@ -1,4 +1,8 @@
+#include "cd/cd_control.h"
+#include "core/player_state.h"
 #include "platform/cdio/cdio_drive.h"
+#include "support/scripted_prompter.h"
+#include "support/virtual_time.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,41 @@ public:
 private:
     Calls& calls_;
     std::shared_ptr<const DiscSession> session_;
+};
+
+// A drive with a tray that moves on its own thread: it notes how many hold the disc when the
+// tray is told to move, and a test makes the move fail.
+class TrayDisc final : public DiscAccess {
+public:
+    TrayDisc() {
+        auto session = std::make_shared<DiscSession>();
+        session->toc = DiscToc{1, {{0, true}}, 9000};
+        session_ = std::move(session);
+    }
+    DriveError open() override { return DriveError::None; }
+    void close() override {}
+    Medium medium() const override { return session_ ? Medium::Ready : Medium::DoorOpen; }
+    std::shared_ptr<const DiscSession> session() const override { return session_; }
+    bool canEject() const override { return true; }
+    DriveError openDoor() override {
+        holdersAtMove = session_.use_count();
+        session_.reset();
+        return DriveError::None;
+    }
+    DriveError closeDoor() override { return DriveError::None; }
+    void setTrayFailureHandler(std::function<void(const std::string&)> handler) override {
+        failed_ = std::move(handler);
+    }
+    std::string lastError() const override { return {}; }
+
+    // What the event loop delivers when the tray did not move.
+    void trayDidNotMove(const std::string& why) { failed_(why); }
+
+    long holdersAtMove = -1;
+
+private:
+    std::shared_ptr<const DiscSession> session_;
+    std::function<void(const std::string&)> failed_;
 };
 
 class NotedPlayback final : public Playback {
@@ -101,4 +140,38 @@ TEST(CdioDrive, APlayThatFadesInHandsItsFadeToThePlayback) {
     ASSERT_EQ(drive.play(request), DriveError::None);
     ASSERT_FALSE(calls.empty());
     EXPECT_TRUE(calls.back().ends_with(" fade 20000")) << calls.back();
+}
+
+TEST(CdioDrive, TheTrayMovesOnlyOnceTheAdapterHasLetGoOfTheDisc) {
+    Calls calls;
+    auto owned = std::make_unique<TrayDisc>();
+    TrayDisc& tray = *owned;
+    CdioDrive drive(std::move(owned), std::make_unique<NotedPlayback>(calls));
+    uint32_t id = 0;
+    ASSERT_EQ(drive.open(id), DriveError::None);
+    int count = 0;
+    ASSERT_EQ(drive.trackCount(count), DriveError::None);
+    ASSERT_EQ(drive.openDoor(), DriveError::None);
+    EXPECT_EQ(tray.holdersAtMove, 1) << "the adapter still held the disc";
+}
+
+TEST(CdioDrive, ATrayThatDoesNotMoveIsReportedOnceAsAFailedEject) {
+    Calls calls;
+    auto owned = std::make_unique<TrayDisc>();
+    TrayDisc& tray = *owned;
+    CdioDrive drive(std::move(owned), std::make_unique<NotedPlayback>(calls));
+    VirtualTime time;
+    TPlayerState state;
+    ScriptedPrompter prompter;
+    CDControl cd(drive, state, time, prompter, nullptr);
+    state.DoorClosed = 1;
+    cd.GetDeviceInfo();
+    ASSERT_EQ(cd.CanEject, 1);
+
+    cd.Eject();
+    EXPECT_TRUE(prompter.messages().empty()) << "the request itself was taken";
+    tray.trayDidNotMove("The CD drive /dev/sr9 could not open its tray.");
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_EQ(prompter.messages()[0].caption, "Eject()");
+    EXPECT_EQ(prompter.messages()[0].text, "The CD drive /dev/sr9 could not open its tray.");
 }

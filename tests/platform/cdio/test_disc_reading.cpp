@@ -12,10 +12,10 @@
 // Paranoia reads images as well as drives, so its reader is checked here on one.
 TEST(ParanoiaSectorSource, ReadsExactSamplesInAnyOrderWithinTheDisc) {
     QTemporaryDir dir;
-    const std::shared_ptr<CdIo_t> image =
-        OpenDiscImage(WriteCueImage(QDir(dir.path()), "disc", {{120}, {81}}).toStdString());
-    ASSERT_TRUE(image);
     std::string error;
+    const std::shared_ptr<CdIo_t> image =
+        OpenDiscImage(WriteCueImage(QDir(dir.path()), "disc", {{120}, {81}}).toStdString(), error);
+    ASSERT_TRUE(image) << error;
     const std::shared_ptr<ParanoiaSectorSource> source =
         ParanoiaSectorSource::Open(image, 201, error);
     ASSERT_TRUE(source) << error;

@@ -360,3 +360,27 @@ TEST_F(ImageDrive, FailuresAreToldInWords) {
         EXPECT_EQ(rig.mode(), DriveMode::Stopped);
     }
 }
+
+TEST_F(ImageDrive, AnImageCutShortWhilePlayingEndsThePlayWithAFailure) {
+    const QDir here(dir.path());
+    const std::vector<std::pair<QString, QString>> images = {
+        {image("cut", {{2000}}), "cut.bin"},
+        {WriteTocImage(here, "cuttoc", 2000, 2000), "cuttoc.raw"},
+    };
+    for (const auto& [sheet, data] : images) {
+        SCOPED_TRACE(data.toStdString());
+        ImageRig rig(sheet, Paced(3000));
+        ASSERT_EQ(rig.open(), DriveError::None);
+        ASSERT_EQ(rig.drive->play({TrackPosition{1, 0, 0}, std::nullopt}), DriveError::None);
+        ASSERT_TRUE(rig.hear(1000));
+        ASSERT_TRUE(QFile::resize(here.filePath(data), 0));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                rig.sink.play(3000);
+                return !rig.notices.got.empty();
+            },
+            20000));
+        EXPECT_EQ(rig.notices.got[0], std::make_pair(PlayNotice::Failure, rig.id));
+        EXPECT_EQ(rig.mode(), DriveMode::Stopped);
+    }
+}
