@@ -40,6 +40,10 @@ constexpr const char* kStatements[] = {
     "SELECT name FROM store_key WHERE parent = ?1 ORDER BY name LIMIT 1",
     "SELECT name FROM store_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1",
     "SELECT name FROM store_key WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2",
+    // The subkeys in their order, each with one of its values (NULL where it has none).
+    "SELECT k.name, v.data FROM store_key AS k"
+    " LEFT JOIN store_value AS v ON v.key = k.id AND v.name = ?2"
+    " WHERE k.parent = ?1 ORDER BY k.name",
 };
 static_assert(std::size(kStatements) == std::size_t(SqliteConnection::Sql::Count));
 

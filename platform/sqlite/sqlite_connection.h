@@ -34,6 +34,7 @@ public:
         FirstSubkey,
         NextSubkey,
         SubkeyAt,
+        SubkeyTexts,
         Count
     };
 

@@ -78,19 +78,46 @@ std::unique_ptr<StoreKey> SqliteStore::createKey(std::string_view path,
     return std::make_unique<SqliteKey>(connection_, id);
 }
 
-std::unique_ptr<StoreKey> SqliteStore::openKey(std::string_view path) {
-    if (!connection_->enter())
-        return nullptr;
+std::optional<int64_t> SqliteStore::findPath(std::string_view path) {
     int64_t id = 0;
     for (const std::string_view name : PathNames(path)) {
         const auto child = connection_->findKey(id, name);
-        if (!child) {
-            connection_->leave();
-            return nullptr;
-        }
+        if (!child)
+            return std::nullopt;
         id = *child;
     }
-    return std::make_unique<SqliteKey>(connection_, id);
+    return id;
+}
+
+std::unique_ptr<StoreKey> SqliteStore::openKey(std::string_view path) {
+    if (!connection_->enter())
+        return nullptr;
+    const auto id = findPath(path);
+    if (!id) {
+        connection_->leave();
+        return nullptr;
+    }
+    return std::make_unique<SqliteKey>(connection_, *id);
+}
+
+std::vector<KeyValueStore::SubkeyText> SqliteStore::subkeyTexts(std::string_view path,
+                                                                std::string_view valueName) {
+    std::vector<SubkeyText> subkeys;
+    if (!connection_->enter())
+        return subkeys;
+    if (const auto id = findPath(path)) {
+        SqliteQuery query = connection_->query(SqliteConnection::Sql::SubkeyTexts);
+        query.bind(*id).bind(valueName);
+        while (query.row()) {
+            const auto data = query.blob(1);
+            std::string text(reinterpret_cast<const char*>(data.data()), data.size());
+            if (const auto zero = text.find('\0'); zero != std::string::npos)
+                text.resize(zero);
+            subkeys.push_back({std::string(query.text(0)), std::move(text)});
+        }
+    }
+    connection_->leave();
+    return subkeys;
 }
 
 void SqliteStore::setFailureReport(std::function<void(StoreTrouble)> report) {
