@@ -4,6 +4,8 @@
 #include "platform/sqlite/sqlite_key.h"
 #include "platform/sqlite/store_file.h"
 
+#include <QScopeGuard>
+
 #include <ranges>
 
 namespace {
@@ -106,6 +108,11 @@ std::vector<KeyValueStore::SubkeyText> SqliteStore::subkeyTexts(std::string_view
     if (!connection_->enter())
         return subkeys;
     if (const auto id = findPath(path)) {
+        // A read of the whole catalogue takes its pages straight from the file's mapping
+        // rather than through a small cache of copies: well over half its time. Only for this
+        // read, since a disk error in a mapping ends the program instead of failing a read.
+        connection_->run("PRAGMA mmap_size = 268435456");
+        const auto unmap = qScopeGuard([&] { connection_->run("PRAGMA mmap_size = 0"); });
         SqliteQuery query = connection_->query(SqliteConnection::Sql::SubkeyTexts);
         query.bind(*id).bind(valueName);
         while (query.row()) {
