@@ -1,4 +1,5 @@
-// Start-up and a short life of the player (on the virtual drive, stopped on its disc) against
+// Start-up and a short life of the player (on the virtual drive; for the life, stopped on its
+// disc, as it starts with "PlayOnStart" off) against
 // a minimal Qt Widgets program that shows one fixed-size window the same way, in alternating
 // runs under the offscreen platform in private user directories. Both programs print
 // "spindlo: first paint" when SPINDLO_TRACE is set. Measured: the time from process start to
@@ -7,6 +8,9 @@
 // life, the process ended with SIGTERM as the desktop ends it (the player closes in order, so
 // no stale lock is left for the next run). Each figure is printed as the ratio of the pair,
 // min / median / max over the runs.
+
+#include "platform/sqlite/sqlite_store.h"
+#include "settings/settings_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -197,7 +201,13 @@ struct Spread {
     }
 };
 
-const std::vector<std::string> kPlayer = {SPINDLO_PLAYER, "--virtual"};
+// SPINDLO_BENCH_PLAYER names another build of the player, for figures before a change.
+const char* PlayerProgram() {
+    const char* other = std::getenv("SPINDLO_BENCH_PLAYER");
+    return other && *other ? other : SPINDLO_PLAYER;
+}
+
+const std::vector<std::string> kPlayer = {PlayerProgram(), "--virtual"};
 const std::vector<std::string> kReference = {SPINDLO_REFERENCE};
 
 // Side by side, the player first in every other pair, so neither always runs on the other's
@@ -208,6 +218,16 @@ void SideBySide(benchmark::State& state, double life) {
     // One run of each to warm the caches of the file system and the font cache.
     Measure(kPlayer, env, 0);
     Measure(kReference, env, 0);
+    if (life > 0) {
+        // The life is spent stopped on the disc: the first run's settings, not playing at start.
+        auto store = SqliteStore::open(home.dir("config") + "/Varnick/Spindlo/store.db");
+        auto key = store ? store->createKey(SettingsStore::kKeyPath) : nullptr;
+        const uint8_t off = 0;
+        if (!key || !key->writeValue("PlayOnStart", StoreValueType::Binary, &off, 1)) {
+            state.SkipWithError("the player's settings cannot be changed");
+            return;
+        }
+    }
 
     Spread time, memory, wakeups;
     std::vector<double> referenceWakeups, playerMs, referenceMs;
