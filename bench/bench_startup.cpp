@@ -3,11 +3,11 @@
 // a minimal Qt Widgets program that shows one fixed-size window the same way, in alternating
 // runs under the offscreen platform in private user directories. Both programs print
 // "spindlo: first paint" when SPINDLO_TRACE is set. Measured: the time from process start to
-// the first painted frame; then, over a life of some seconds, the wakeups of all the
-// process's threads (context switches) per second; and the peak resident memory of the whole
-// life, the process ended with SIGTERM as the desktop ends it (the player closes in order, so
-// no stale lock is left for the next run). Each figure is printed as the ratio of the pair,
-// min / median / max over the runs.
+// the first painted frame; then, over a life of some seconds (from 2 s after the first paint
+// on), the wakeups of all the process's threads (context switches) per second; and the peak
+// resident memory of the whole life, the process ended with SIGTERM as the desktop ends it (the
+// player closes in order, so no stale lock is left for the next run). Each figure is printed as the
+// ratio of the pair, min / median / max over the runs.
 
 #include "platform/sqlite/sqlite_store.h"
 #include "settings/settings_store.h"
@@ -103,6 +103,10 @@ std::vector<std::string> Environment(const PrivateHome& home) {
     return env;
 }
 
+// The wakeups are those of the steady state: counted from this long after the first paint,
+// when what the start left to do after it (the sound output's opening) is over.
+constexpr double kSettle = 2.0;
+
 // Runs the program until its first paint, then for `lifeSeconds` more, then ends it.
 Run Measure(const std::vector<std::string>& command, const std::vector<std::string>& env,
             double lifeSeconds) {
@@ -147,18 +151,25 @@ Run Measure(const std::vector<std::string>& command, const std::vector<std::stri
     const auto reached = std::chrono::steady_clock::now();
     Run run;
     run.msToFirstPaint = std::chrono::duration<double, std::milli>(reached - started).count();
-    if (painted && lifeSeconds > 0) {
+    if (painted && lifeSeconds > kSettle) {
+        // Whatever the program prints meanwhile is read, so it never blocks on the pipe.
+        const auto liveUntil = [&](std::chrono::steady_clock::time_point until) {
+            for (auto now = std::chrono::steady_clock::now(); now < until;
+                 now = std::chrono::steady_clock::now()) {
+                pollfd readable{out[0], POLLIN, 0};
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+                if (poll(&readable, 1, int(left.count()) + 1) > 0 &&
+                    read(out[0], buffer, sizeof buffer) <= 0)
+                    return;
+            }
+        };
+        liveUntil(reached + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(kSettle)));
         const long before = ContextSwitches(pid);
         const auto from = std::chrono::steady_clock::now();
-        const auto until = from + std::chrono::duration<double>(lifeSeconds);
-        // Whatever the program prints meanwhile is read, so it never blocks on the pipe.
-        for (auto now = from; now < until; now = std::chrono::steady_clock::now()) {
-            pollfd readable{out[0], POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-            if (poll(&readable, 1, int(left.count()) + 1) > 0 &&
-                read(out[0], buffer, sizeof buffer) <= 0)
-                break;
-        }
+        liveUntil(reached + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(lifeSeconds)));
         const double lived =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         run.wakeupsPerSecond = double(ContextSwitches(pid) - before) / lived;
