@@ -11,7 +11,7 @@
 #include "help/help_engine.h"
 #include "panel/wakora_dlg_client.h"
 #include "platform/alsa/alsa_mixer.h"
-#include "platform/alsa/audio_output.h"
+#include "platform/alsa/late_audio_output.h"
 #include "platform/cdio/drive_factory.h"
 #include "platform/qt/dbus_desktop_notifier.h"
 #include "platform/qt/qt_prompter.h"
@@ -27,8 +27,10 @@
 #include <QDBusConnection>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -138,8 +140,23 @@ int main(int argc, char** argv) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     DbusDesktopNotifier notifier(bus);
     const std::unique_ptr<KeyValueStore> store = OpenUserStore(prompter);
-    const AudioOutput audio = OpenAudioOutput();
-    const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, *audio.sink);
+    // What the sound output's opening (on a thread of its own) has to tell, told once the
+    // player exists.
+    QString soundNotice;
+    std::function<void()> tellSoundNotice;
+    LateAudioOutput audio([&](const std::string& notice) {
+        if (notice.empty())
+            return;
+        QMetaObject::invokeMethod(
+            &application,
+            [&, why = QString::fromStdString(notice)] {
+                soundNotice = why;
+                if (tellSoundNotice)
+                    tellSoundNotice();
+            },
+            Qt::QueuedConnection);
+    });
+    const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, audio);
     AlsaMixer mixer;
     XdgDiscHandlerRegistry discHandlers;
     HelpEngine help; // before the player: its windows quit help as they go
@@ -179,7 +196,10 @@ int main(int argc, char** argv) {
     QObject::connect(&ends, &EndRequests::endRequested, player.Frame(),
                      [&] { player.Frame()->Panel().Command(ControlId::Power); });
     MprisService mediaControls(player, *store, time, bus);
-    if (!audio.notice.empty())
-        TellPlayingWithoutSound(*player.Frame(), &notifier, QString::fromStdString(audio.notice));
+    tellSoundNotice = [&] {
+        if (!soundNotice.isEmpty())
+            TellPlayingWithoutSound(*player.Frame(), &notifier, std::exchange(soundNotice, {}));
+    };
+    tellSoundNotice();
     return QApplication::exec();
 }

@@ -5,11 +5,16 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -42,7 +47,24 @@ QString RuntimeDirectory() {
     return fallback;
 }
 
+// The socket's address; false when the path does not fit.
+bool SocketAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || std::size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    return true;
+}
+
 } // namespace
+
+struct SingleInstance::Peer {
+    int fd = -1;
+    QSocketNotifier* readable = nullptr;
+    QByteArray pending;
+};
 
 SingleInstance::SingleInstance(QString directory)
     : directory_(directory.isEmpty() ? RuntimeDirectory() : std::move(directory)),
@@ -57,8 +79,10 @@ SingleInstance::SingleInstance(QString directory)
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_)
-        server_->close();
+    while (!peers_.empty())
+        dropPeer(*peers_.back());
+    if (listener_ >= 0)
+        ::close(listener_);
 }
 
 SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds patience) {
@@ -89,42 +113,97 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds patience) {
 }
 
 bool SingleInstance::listen() {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // We hold the lock, so a socket file left here belongs to a dead instance.
-    QLocalServer::removeServer(socketPath());
-    if (!server_->listen(socketPath()))
+    sockaddr_un address;
+    if (!SocketAddress(socketPath(), address))
         return false;
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listener_ < 0)
+        return false;
+    // The socket file is made with the socket's own mode: the user's alone whatever the umask.
+    fchmod(listener_, 0600);
+    // We hold the lock, so a socket file left here belongs to a dead instance.
+    ::unlink(address.sun_path);
+    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 8) != 0) {
+        ::close(listener_);
+        listener_ = -1;
+        return false;
+    }
     Trace("listening");
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            // What a peer sends is held only up to a request's length.
-            socket->setReadBufferSize(kMaxRequest);
-            connect(socket, &QLocalSocket::readyRead, this,
-                    [this, socket] { readRequest(socket); });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            readRequest(socket);
-        }
-    });
+    listening_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(listening_, &QSocketNotifier::activated, this, [this] { acceptPeers(); });
     return true;
 }
 
-void SingleInstance::readRequest(QLocalSocket* socket) {
-    while (socket->canReadLine()) {
-        if (socket->readLine(kMaxRequest + 1) == kActivate)
-            emit activationRequested();
+void SingleInstance::acceptPeers() {
+    for (;;) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        auto peer = std::make_unique<Peer>();
+        peer->fd = fd;
+        peer->readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        Peer* at = peer.get();
+        connect(peer->readable, &QSocketNotifier::activated, this,
+                [this, at] { readRequest(*at); });
+        // Read when the event loop next turns, as any later bytes are.
+        peers_.push_back(std::move(peer));
     }
-    if (socket->bytesAvailable() >= kMaxRequest)
-        socket->abort();
+}
+
+void SingleInstance::readRequest(Peer& peer) {
+    for (;;) {
+        // What a peer sends is held only up to a request's length.
+        char buffer[kMaxRequest];
+        const ssize_t got =
+            ::recv(peer.fd, buffer, std::size_t(kMaxRequest - peer.pending.size()), 0);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (got <= 0) {
+            dropPeer(peer);
+            return;
+        }
+        peer.pending.append(buffer, got);
+        for (qsizetype end; (end = peer.pending.indexOf('\n')) >= 0;) {
+            const bool activate = peer.pending.left(end + 1) == kActivate;
+            peer.pending.remove(0, end + 1);
+            if (activate)
+                emit activationRequested();
+        }
+        if (peer.pending.size() >= kMaxRequest) {
+            dropPeer(peer);
+            return;
+        }
+    }
+}
+
+void SingleInstance::dropPeer(const Peer& peer) {
+    const auto found = std::find_if(peers_.begin(), peers_.end(),
+                                    [&](const auto& held) { return held.get() == &peer; });
+    if (found == peers_.end())
+        return;
+    // The notifier may be the one whose signal is being handled.
+    peer.readable->setEnabled(false);
+    peer.readable->deleteLater();
+    ::close(peer.fd);
+    peers_.erase(found);
 }
 
 bool SingleInstance::askRunningInstance() {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(500))
+    sockaddr_un address;
+    if (!SocketAddress(socketPath(), address))
         return false;
-    socket.write(kActivate);
-    const bool sent = socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // A local connect is answered at once: refused when nobody listens yet.
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (sent) {
+        pollfd writable{fd, POLLOUT, 0};
+        sent = ::poll(&writable, 1, 1000) == 1 &&
+               ::send(fd, kActivate.constData(), std::size_t(kActivate.size()), MSG_NOSIGNAL) ==
+                   ssize_t(kActivate.size());
+    }
+    ::close(fd);
     return sent;
 }

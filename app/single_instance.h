@@ -6,9 +6,9 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // One running player per user. The first start takes a lock file in the user's runtime
 // directory and then listens on a local socket beside it; a later start finds the lock taken
@@ -16,6 +16,8 @@ class QLocalSocket;
 // listens, so starts at the same moment still end with one player. The directory is the
 // user's own (owner, mode 0700, no symlink: $XDG_RUNTIME_DIR when it is so, else one below
 // the user's cache directory), the lock is 0600 and the socket is restricted to the user.
+// The socket is a plain AF_UNIX stream socket watched by the event loop, so the program needs
+// no network library for it.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -48,12 +50,18 @@ signals:
     void activationRequested();
 
 private:
+    struct Peer;
+
     bool listen();
     bool askRunningInstance();
-    void readRequest(QLocalSocket* socket);
+    void acceptPeers();
+    void readRequest(Peer& peer);
+    void dropPeer(const Peer& peer);
 
     QString directory_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;
+    QSocketNotifier* listening_ = nullptr;
+    std::vector<std::unique_ptr<Peer>> peers_;
     bool unanswered_ = false;
 };

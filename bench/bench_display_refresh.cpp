@@ -7,6 +7,7 @@
 
 #include "cd/cd_control.h"
 #include "panel/wakora_dlg_client.h"
+#include "side_by_side.h"
 #include "support/player_builder.h"
 
 #include <QApplication>
@@ -78,8 +79,9 @@ int main(int argc, char** argv) {
         setenv(variable, home.path().toLocal8Bit().constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunSideBySide(argc, argv,
+                         {{"seconds only ÷ full redraw", "BM_PollTickRefresh/seconds_only",
+                           "BM_PollTickRefresh/full_redraw", "goal ≤ 0.1"},
+                          {"nothing changed ÷ full redraw", "BM_PollTickRefresh/nothing_changed",
+                           "BM_PollTickRefresh/full_redraw", ""}});
 }

@@ -1,13 +1,23 @@
-// Start-up of the player against a minimal Qt Widgets program that shows one fixed-size
-// window the same way: the time from process start to the first painted frame, and the peak
-// resident memory up to that moment, measured in alternating runs under the offscreen
-// platform in private user directories. Both programs print "spindlo: first paint" when
-// SPINDLO_TRACE is set; each is ended right after it.
+// Start-up and a short life of the player (on the virtual drive; for the life, stopped on its
+// disc, as it starts with "PlayOnStart" off) against
+// a minimal Qt Widgets program that shows one fixed-size window the same way, in alternating
+// runs under the offscreen platform in private user directories. Both programs print
+// "spindlo: first paint" when SPINDLO_TRACE is set. Measured: the time from process start to
+// the first painted frame; then, over a life of some seconds (from 2 s after the first paint
+// on), the wakeups of all the process's threads (context switches) per second; and the peak
+// resident memory of the whole life, the process ended with SIGTERM as the desktop ends it (the
+// player closes in order, so no stale lock is left for the next run). Each figure is printed as the
+// ratio of the pair, min / median / max over the runs.
+
+#include "platform/sqlite/sqlite_store.h"
+#include "settings/settings_store.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +26,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,8 +38,29 @@ namespace {
 
 struct Run {
     double msToFirstPaint = 0;
+    double wakeupsPerSecond = 0;
     long peakKiB = 0;
 };
+
+// Voluntary and involuntary context switches of every thread of the process so far.
+long ContextSwitches(pid_t pid) {
+    long total = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        FILE* status = std::fopen((task.path() / "status").c_str(), "r");
+        if (!status)
+            continue;
+        char line[256];
+        long count = 0;
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1 ||
+                std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &count) == 1)
+                total += count;
+        std::fclose(status);
+    }
+    return total;
+}
 
 // Private directories for the runs, so the player's lock, store and data stay out of the
 // user's own.
@@ -71,7 +103,13 @@ std::vector<std::string> Environment(const PrivateHome& home) {
     return env;
 }
 
-Run Measure(const char* program, const std::vector<std::string>& env) {
+// The wakeups are those of the steady state: counted from this long after the first paint,
+// when what the start left to do after it (the sound output's opening) is over.
+constexpr double kSettle = 2.0;
+
+// Runs the program until its first paint, then for `lifeSeconds` more, then ends it.
+Run Measure(const std::vector<std::string>& command, const std::vector<std::string>& env,
+            double lifeSeconds) {
     int out[2];
     if (pipe(out) != 0)
         throw std::runtime_error("pipe");
@@ -84,11 +122,15 @@ Run Measure(const char* program, const std::vector<std::string>& env) {
     for (const std::string& entry : env)
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    std::vector<char*> argv;
+    for (const std::string& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const char* program = command.front().c_str();
 
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -107,48 +149,139 @@ Run Measure(const char* program, const std::vector<std::string>& env) {
         painted = seen.find("spindlo: first paint") != std::string::npos;
     }
     const auto reached = std::chrono::steady_clock::now();
-    kill(pid, SIGKILL);
-    close(out[0]);
+    Run run;
+    run.msToFirstPaint = std::chrono::duration<double, std::milli>(reached - started).count();
+    if (painted && lifeSeconds > kSettle) {
+        // Whatever the program prints meanwhile is read, so it never blocks on the pipe.
+        const auto liveUntil = [&](std::chrono::steady_clock::time_point until) {
+            for (auto now = std::chrono::steady_clock::now(); now < until;
+                 now = std::chrono::steady_clock::now()) {
+                pollfd readable{out[0], POLLIN, 0};
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+                if (poll(&readable, 1, int(left.count()) + 1) > 0 &&
+                    read(out[0], buffer, sizeof buffer) <= 0)
+                    return;
+            }
+        };
+        liveUntil(reached + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(kSettle)));
+        const long before = ContextSwitches(pid);
+        const auto from = std::chrono::steady_clock::now();
+        liveUntil(reached + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(lifeSeconds)));
+        const double lived =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+        run.wakeupsPerSecond = double(ContextSwitches(pid) - before) / lived;
+    }
+    kill(pid, painted ? SIGTERM : SIGKILL);
+    // An orderly end, but never a wait without bound.
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    pid_t ended = 0;
+    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd readable{out[0], POLLIN, 0};
+        if (poll(&readable, 1, 10) > 0 && read(out[0], buffer, sizeof buffer) <= 0)
+            usleep(1000);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        wait4(pid, &status, 0, &usage);
+    }
+    close(out[0]);
     if (!painted)
         throw std::runtime_error(std::string(program) + " ended before its first paint");
-    return {std::chrono::duration<double, std::milli>(reached - started).count(), usage.ru_maxrss};
+    run.peakKiB = usage.ru_maxrss;
+    return run;
 }
 
-void StartupSideBySide(benchmark::State& state) {
+// A figure over the runs, printed as min / median / max.
+struct Spread {
+    std::vector<double> values;
+    void add(double value) { values.push_back(value); }
+    void addRatio(double a, double b) { values.push_back(b > 0 ? a / b : 0); }
+    void report(benchmark::State& state, const std::string& name) {
+        if (values.empty())
+            return;
+        std::sort(values.begin(), values.end());
+        state.counters[name + "_min"] = values.front();
+        state.counters[name + "_median"] = values[values.size() / 2];
+        state.counters[name + "_max"] = values.back();
+    }
+};
+
+// SPINDLO_BENCH_PLAYER names another build of the player, for figures before a change.
+const char* PlayerProgram() {
+    const char* other = std::getenv("SPINDLO_BENCH_PLAYER");
+    return other && *other ? other : SPINDLO_PLAYER;
+}
+
+const std::vector<std::string> kPlayer = {PlayerProgram(), "--virtual"};
+const std::vector<std::string> kReference = {SPINDLO_REFERENCE};
+
+// Side by side, the player first in every other pair, so neither always runs on the other's
+// warm caches; `life` seconds after the first paint.
+void SideBySide(benchmark::State& state, double life) {
     const PrivateHome home;
     const std::vector<std::string> env = Environment(home);
     // One run of each to warm the caches of the file system and the font cache.
-    Measure(SPINDLO_PLAYER, env);
-    Measure(SPINDLO_REFERENCE, env);
+    Measure(kPlayer, env, 0);
+    Measure(kReference, env, 0);
+    if (life > 0) {
+        // The life is spent stopped on the disc: the first run's settings, not playing at start.
+        auto store = SqliteStore::open(home.dir("config") + "/Varnick/Spindlo/store.db");
+        auto key = store ? store->createKey(SettingsStore::kKeyPath) : nullptr;
+        const uint8_t off = 0;
+        if (!key || !key->writeValue("PlayOnStart", StoreValueType::Binary, &off, 1)) {
+            state.SkipWithError("the player's settings cannot be changed");
+            return;
+        }
+    }
 
-    double playerMs = 0, referenceMs = 0, playerKiB = 0, referenceKiB = 0;
+    Spread time, memory, wakeups;
+    std::vector<double> referenceWakeups, playerMs, referenceMs;
     int runs = 0;
     for (auto _ : state) {
-        // Alternate which goes first, so neither always runs on the other's warm caches.
-        const bool playerFirst = runs % 2 == 0;
-        const Run a = Measure(playerFirst ? SPINDLO_PLAYER : SPINDLO_REFERENCE, env);
-        const Run b = Measure(playerFirst ? SPINDLO_REFERENCE : SPINDLO_PLAYER, env);
+        const bool playerFirst = runs++ % 2 == 0;
+        const Run a = Measure(playerFirst ? kPlayer : kReference, env, life);
+        const Run b = Measure(playerFirst ? kReference : kPlayer, env, life);
         const Run& player = playerFirst ? a : b;
         const Run& reference = playerFirst ? b : a;
-        playerMs += player.msToFirstPaint;
-        referenceMs += reference.msToFirstPaint;
-        playerKiB += double(player.peakKiB);
-        referenceKiB += double(reference.peakKiB);
-        ++runs;
+        time.addRatio(player.msToFirstPaint, reference.msToFirstPaint);
+        memory.addRatio(double(player.peakKiB), double(reference.peakKiB));
+        wakeups.add(player.wakeupsPerSecond);
+        playerMs.push_back(player.msToFirstPaint);
+        referenceMs.push_back(reference.msToFirstPaint);
+        referenceWakeups.push_back(reference.wakeupsPerSecond);
         state.SetIterationTime((player.msToFirstPaint + reference.msToFirstPaint) / 1000.0);
     }
-    state.counters["player_ms"] = playerMs / runs;
-    state.counters["reference_ms"] = referenceMs / runs;
-    state.counters["time_ratio"] = playerMs / referenceMs;
-    state.counters["player_peak_KiB"] = playerKiB / runs;
-    state.counters["reference_peak_KiB"] = referenceKiB / runs;
-    state.counters["memory_ratio"] = playerKiB / referenceKiB;
+    time.report(state, "time_ratio");
+    memory.report(state, "memory_ratio");
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["player_ms_median"] = median(playerMs);
+    state.counters["reference_ms_median"] = median(referenceMs);
+    if (life > 0) {
+        // The player's own figure: the reference's is about 0, so a ratio says nothing.
+        wakeups.report(state, "player_wakeups_per_s");
+        state.counters["reference_wakeups_per_s_median"] = median(referenceWakeups);
+    }
 }
 
-BENCHMARK(StartupSideBySide)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_StartupSideBySide(benchmark::State& state) {
+    SideBySide(state, 0);
+}
+// The memory row's 10 s life; the wakeups are counted over the same 10 s, stopped on the disc.
+void BM_LifeSideBySide(benchmark::State& state) {
+    SideBySide(state, 10);
+}
+
+BENCHMARK(BM_StartupSideBySide)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LifeSideBySide)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,17 @@
-// The store with a catalogue of 100,000 disc records: opening it (with its integrity check)
-// and one walk over the records' names, and beside it, on fewer records, the walk that seeks
-// every index from the start, as a store without continuation would.
+// The store with a catalogue of 1,000 to 100,000 disc records: opening it after a clean close
+// (no check) and after a crash (the quick check), beside the full integrity check that every
+// open once ran, and the growth with the number of records; one walk over the records' names,
+// and beside it, on fewer records, the walk that seeks every index from the start, as a store
+// without continuation would.
 #include "platform/sqlite/sqlite_store.h"
+#include "platform/sqlite/store_file.h"
+#include "side_by_side.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <map>
 
@@ -58,16 +63,50 @@ const std::string& FilledStore(int records) {
     return filled.path;
 }
 
-void BM_OpenStore(benchmark::State& state) {
+enum class Closed { Cleanly, ByACrash };
+
+void BM_OpenStore(benchmark::State& state, Closed closed) {
     const std::string& path = FilledStore(int(state.range(0)));
     for (auto _ : state) {
+        state.PauseTiming();
+        // A run that ended in a crash leaves no mark of a clean close.
+        if (closed == Closed::ByACrash)
+            ForgetClosedCleanly(path);
+        state.ResumeTiming();
         auto store = SqliteStore::open(path);
         if (!store)
             state.SkipWithError("the store did not open");
         benchmark::DoNotOptimize(store.get());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenStore)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenStore, clean, Closed::Cleanly)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenStore, after_crash, Closed::ByACrash)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// The reference: opening the file and running the full integrity check, as every open did.
+void BM_OpenWithIntegrityCheck(benchmark::State& state) {
+    const std::string& path = FilledStore(int(state.range(0)));
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        if (sqlite3_step(check) != SQLITE_ROW ||
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) != "ok")
+            state.SkipWithError("the store fails its check");
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_OpenWithIntegrityCheck)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // descending = true asks the indices from the last to the first, so that none continues from
 // the one before: each is the O(index) OFFSET seek.
@@ -102,4 +141,18 @@ BENCHMARK(BM_EnumerateSubkeysByOffset)->Arg(5000)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // n log n from 1,000 to 100,000 records is 100 × log(100000) / log(1000) ≈ 167.
+    return RunSideBySide(
+        argc, argv,
+        {{"open, clean ÷ full check (100,000)", "BM_OpenStore/clean/100000",
+          "BM_OpenWithIntegrityCheck/100000", "goal: open < 20 ms"},
+         {"open, after a crash ÷ full check (100,000)", "BM_OpenStore/after_crash/100000",
+          "BM_OpenWithIntegrityCheck/100000", ""},
+         {"open, clean: 100,000 ÷ 1,000 records", "BM_OpenStore/clean/100000",
+          "BM_OpenStore/clean/1000", "n log n: 167"},
+         {"open, clean: 100,000 ÷ 10,000 records", "BM_OpenStore/clean/100000",
+          "BM_OpenStore/clean/10000", "n log n: 12.5"},
+         {"full check: 100,000 ÷ 1,000 records", "BM_OpenWithIntegrityCheck/100000",
+          "BM_OpenWithIntegrityCheck/1000", "n log n: 167"}});
+}

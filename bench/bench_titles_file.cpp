@@ -1,5 +1,6 @@
-// The titles file of a catalogue of 100,000 discs (and of 1,000, to show how the costs grow):
-// rewriting it from the store's records beside a bare walk over the records' names, and
+// The titles file of a catalogue of 100,000 discs (and of 1,000 and 10,000, to show how the
+// costs grow): rewriting it from the store's records beside the rewrite that opens every
+// record by its path, as it once did, and beside a bare walk over the records' names, and
 // adding the disc in the drive when it is listed last (the whole file is read) beside adding
 // a disc that is not listed yet (read, then append).
 #include "catalogue/disc_catalogue.h"
@@ -10,6 +11,7 @@
 #include "core/prompter.h"
 #include "core/time_service.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "side_by_side.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +117,31 @@ void BM_RebuildTitlesFile(benchmark::State& state) {
         double(QFileInfo(catalogue.catalogue->titlesFile().path()).size());
 }
 
+// The reference: the same file made by opening each record by its path for its title.
+void BM_RebuildOpeningEachRecord(benchmark::State& state) {
+    Catalogue& catalogue = CatalogueOf(int(state.range(0)));
+    for (auto _ : state) {
+        std::vector<TitlesFile::Entry> entries;
+        auto parent = catalogue.store->openKey(kParent);
+        for (uint32_t index = 0;; ++index) {
+            std::optional<std::string> name = parent->subkeyName(index);
+            if (!name)
+                break;
+            if (*name == "Settings")
+                continue;
+            std::string title;
+            if (auto child = catalogue.store->openKey(std::string(kParent) + '\\' + *name)) {
+                title = ReadText(*child, "title").value_or("");
+                child->close();
+            }
+            entries.push_back({std::move(*name), std::move(title)});
+        }
+        parent->close();
+        catalogue.catalogue->titlesFile().replace(entries);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Rewrites the catalogue's titles file with the disc in the drive as its last pair.
 void PutDriveDiscLast(Catalogue& catalogue) {
     catalogue.catalogue->RebuildTitlesFile();
@@ -164,10 +191,21 @@ void BM_AddToTitlesFile_NewDisc(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WalkRecordNames)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildTitlesFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildTitlesFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildOpeningEachRecord)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddToTitlesFile_ListedLast)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddToTitlesFile_NewDisc)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunSideBySide(argc, argv,
+                         {{"rebuild ÷ rebuild opening each record", "BM_RebuildTitlesFile/100000",
+                           "BM_RebuildOpeningEachRecord/100000", ""},
+                          {"rebuild: 100,000 ÷ 1,000 records", "BM_RebuildTitlesFile/100000",
+                           "BM_RebuildTitlesFile/1000", "n log n: 167"},
+                          {"rebuild: 100,000 ÷ 10,000 records", "BM_RebuildTitlesFile/100000",
+                           "BM_RebuildTitlesFile/10000", "n log n: 12.5"},
+                          {"rebuild ÷ bare walk over the names", "BM_RebuildTitlesFile/100000",
+                           "BM_WalkRecordNames/100000", ""}});
+}

@@ -160,26 +160,10 @@ void DiscCatalogue::AddToTitlesFile() {
 
 void DiscCatalogue::RebuildTitlesFile() {
     std::vector<TitlesFile::Entry> entries;
-    if (auto parent = store_.openKey(DiscRecord::kSpindloKey)) {
-        for (uint32_t index = 0;; ++index) {
-            std::optional<std::string> name = parent->subkeyName(index);
-            if (!name) {
-                break;
-            }
-            if (EqualIgnoringAsciiCase(*name, DiscRecord::kSettingsName)) {
-                continue;
-            }
-            std::string title;
-            std::string path(DiscRecord::kSpindloKey);
-            path += '\\';
-            path += *name;
-            if (auto child = store_.openKey(path)) {
-                title = ReadTextOrEmpty(*child, DiscRecord::kTitle);
-                child->close();
-            }
-            entries.push_back({std::move(*name), std::move(title)});
+    for (auto& record : store_.subkeyTexts(DiscRecord::kSpindloKey, DiscRecord::kTitle)) {
+        if (!EqualIgnoringAsciiCase(record.name, DiscRecord::kSettingsName)) {
+            entries.push_back({std::move(record.name), std::move(record.text)});
         }
-        parent->close();
     }
     titlesFile().replace(entries);
 }

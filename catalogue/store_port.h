@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A persistent store of named keys holding typed named values: the place of the current
 // user's registry. Key paths use '\' between names ("Software\Varnick\Spindlo\Settings");
@@ -53,6 +54,17 @@ public:
                                                 KeyDisposition* disposition = nullptr) = 0;
     // Opens an existing key; null when it does not exist.
     virtual std::unique_ptr<StoreKey> openKey(std::string_view path) = 0;
+
+    struct SubkeyText {
+        std::string name;
+        std::string text;
+    };
+    // Every subkey of the key at `path`, in subkeyName's order, each with its text value
+    // `valueName` as ReadText reads it ("" when the value is missing): what a walk over the
+    // subkeys opening each one gives, in one read. Empty when the key does not exist. Joins
+    // the transaction of the keys open at the time, like openKey.
+    virtual std::vector<SubkeyText> subkeyTexts(std::string_view path,
+                                                std::string_view valueName) = 0;
 };
 
 // Text values as the records keep them: written with the terminating zero counted, read by

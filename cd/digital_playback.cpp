@@ -12,9 +12,12 @@
 
 namespace {
 
-// Sixteen sectors (about 0.2 s) per read; seven of them make the ring.
+// Sixteen sectors (about 0.2 s) per read; seven of them make the ring. The writer wakes the
+// reader once the ring is down to four, and the reader then fills it in one go: one wakeup
+// for every three chunks played instead of one for each, with 0.8 s still queued.
 constexpr int kChunkSectors = 16;
 constexpr size_t kRingChunks = 7;
+constexpr size_t kRingLowWater = 4;
 // How often the writer measures the heard position while it waits for data or the tail.
 constexpr std::chrono::milliseconds kTick{20};
 // How long destruction waits for a read in progress before leaving it behind.
@@ -399,7 +402,8 @@ void DigitalPlayback::Engine::writerLoop() {
         if (writtenFrame_ >= currentEnd && !ring_.empty()) {
             current = std::move(ring_.front());
             ring_.pop_front();
-            readerCv_.notify_all();
+            if (ring_.size() <= kRingLowWater)
+                readerCv_.notify_all();
             continue;
         }
         if (writtenFrame_ < currentEnd) {

@@ -13,8 +13,14 @@
 #include <memory>
 
 HelpEngine::HelpEngine(const QString& folder)
-    : library_(HelpLibrary::load(folder)),
-      chooseFromMenu_([](QMenu& menu, QPoint point) { return menu.exec(point); }) {}
+    : folder_(folder), chooseFromMenu_([](QMenu& menu, QPoint point) { return menu.exec(point); }) {
+}
+
+const HelpLibrary& HelpEngine::library() const {
+    if (!library_)
+        library_.emplace(HelpLibrary::load(folder_));
+    return *library_;
+}
 
 HelpEngine::~HelpEngine() {
     delete popup_;
@@ -31,7 +37,7 @@ void HelpEngine::use(QWidget* caller) {
 
 HelpWindow& HelpEngine::present(QWidget* caller) {
     if (window_ == nullptr) {
-        window_ = new HelpWindow(library_);
+        window_ = new HelpWindow(library());
         if (caller != nullptr) {
             const QWidget* top = caller->window();
             const QScreen* screen = top->screen();
@@ -61,7 +67,7 @@ void HelpEngine::showMissing(QWidget* caller, int context) {
 
 void HelpEngine::showTopic(QWidget* caller, int context) {
     use(caller);
-    const HelpPage* page = library_.byContext(context);
+    const HelpPage* page = library().byContext(context);
     if (page == nullptr) {
         showMissing(caller, context);
         return;
@@ -71,7 +77,7 @@ void HelpEngine::showTopic(QWidget* caller, int context) {
 
 void HelpEngine::showPopup(QWidget* caller, int context) {
     use(caller);
-    const HelpPage* page = library_.byContext(context);
+    const HelpPage* page = library().byContext(context);
     if (page == nullptr) {
         showMissing(caller, context);
         return;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -24,7 +25,8 @@ class QMenu;
 // window that asked first. A context without a topic shows the contents with a note naming
 // the missing context, so a gap in the pages is seen, never silent.
 //
-// GUI thread only. The engine must outlive every window that calls it.
+// GUI thread only. The engine must outlive every window that calls it. The pages are read
+// when help is first asked for.
 class HelpEngine final : public QObject, public HelpPort {
     Q_OBJECT
 public:
@@ -42,7 +44,8 @@ public:
                          bool offerMenu) override;
     void quit(QWidget* caller) override;
 
-    const HelpLibrary& library() const { return library_; }
+    // The pages, read on first use: the start of the program does not wait for them.
+    const HelpLibrary& library() const;
     // The help window, once shown; null before and after the last quit.
     HelpWindow* window() const { return window_; }
     // The pop-up topic shown, or null.
@@ -58,7 +61,8 @@ private:
     HelpWindow& present(QWidget* caller);
     void showMissing(QWidget* caller, int context);
 
-    HelpLibrary library_;
+    QString folder_;
+    mutable std::optional<HelpLibrary> library_;
     QPointer<HelpWindow> window_;
     QPointer<HelpPopup> popup_;
     // The windows that have asked for help and not quit; a window destroyed without quitting

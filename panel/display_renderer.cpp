@@ -246,6 +246,21 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
         DisplayVars.BlinkPhase = 0;
     const QColor fillColour = (DisplayVars.BlinkPhase & 1) ? BluePen.color() : GreenPen.color();
 
+    // The same fill in the same colour, with the bar's pixels still as last drawn: nothing
+    // to draw and nothing to bring to the screen.
+    DisplayVariables::ShownBar& shown = DisplayVars.ShownProgress;
+    const QRect place(g.progressBar.topLeft(), QSize(span, 4));
+    if (shown.column == m && shown.colour == fillColour.rgb() && shown.place == place &&
+        BackBuffer.rect().contains(place)) {
+        bool same = true;
+        for (int y = 0; same && y < 4; ++y)
+            same = std::equal(
+                shown.pixels.begin() + y * span, shown.pixels.begin() + (y + 1) * span,
+                reinterpret_cast<const QRgb*>(BackBuffer.constScanLine(place.y() + y)) + place.x());
+        if (same)
+            return;
+    }
+
     // A fresh ground each time, so no earlier fill remains. The pens are 4 pixels wide: the
     // fill runs along the bar's middle from its left end up to, not including, column
     // m − 1; the marker runs down column m and covers m − 2 … m + 1.
@@ -258,8 +273,21 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
     }
     QPainter painter(&BackBuffer);
     painter.drawImage(g.progressBar.topLeft(), bar, QRect(0, 0, span, 4));
+    painter.end();
     ++DisplayVars.PictureCopies;
     ShowArea(*this, g.progressBar);
+
+    shown = {m, fillColour.rgb(), place, {}};
+    if (BackBuffer.format() == QImage::Format_RGB32 && BackBuffer.rect().contains(place)) {
+        shown.pixels.resize(std::size_t(span) * 4);
+        for (int y = 0; y < 4; ++y) {
+            const auto* row =
+                reinterpret_cast<const QRgb*>(BackBuffer.constScanLine(place.y() + y)) + place.x();
+            std::copy(row, row + span, shown.pixels.begin() + y * span);
+        }
+    } else {
+        shown.column = INT_MIN; // never matched: drawn every time, as before
+    }
 }
 
 void TWakoraDlgClient::DrawVolumeBar() {

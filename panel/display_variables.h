@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QCursor>
 #include <QRect>
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,6 +47,15 @@ struct DisplayVariables {
     uint8_t PointerOverDisplay = 0;
     // The hand, made at its first use (it needs the application) and kept with the panel.
     std::optional<QCursor> Hand;
+
+    // The progress bar as last drawn: its fill column and colour, and its pixels, so a
+    // refresh that would draw the same bar over the same pixels draws nothing.
+    struct ShownBar {
+        int column = INT_MIN;
+        QRgb colour = 0;
+        QRect place;
+        std::vector<QRgb> pixels;
+    } ShownProgress;
 
     // Pictures copied into the back buffer so far: digits, colons, labels, indicators and
     // progress grounds. Tests and benchmarks read it to see what a refresh cost.

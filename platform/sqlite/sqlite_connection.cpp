@@ -40,6 +40,10 @@ constexpr const char* kStatements[] = {
     "SELECT name FROM store_key WHERE parent = ?1 ORDER BY name LIMIT 1",
     "SELECT name FROM store_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1",
     "SELECT name FROM store_key WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2",
+    // The subkeys in their order, each with one of its values (NULL where it has none).
+    "SELECT k.name, v.data FROM store_key AS k"
+    " LEFT JOIN store_value AS v ON v.key = k.id AND v.name = ?2"
+    " WHERE k.parent = ?1 ORDER BY k.name",
 };
 static_assert(std::size(kStatements) == std::size_t(SqliteConnection::Sql::Count));
 
@@ -124,6 +128,8 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& give
             break;
         }
     }
+    // Looked at before SQLite opens the file, which may create a log beside it.
+    const bool closedCleanly = path != ":memory:" && ClosedCleanly(path);
     sqlite3* db = nullptr;
     const int opened =
         sqlite3_open_v2(path.c_str(), &db,
@@ -143,11 +149,15 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& give
     int failure = SQLITE_OK;
     if (!connection->checkOrCreateSchema(&failure))
         return failure == SQLITE_OK ? failed(StoreTrouble::Damaged) : failedWith(failure);
-    const auto check = FirstValue<std::string>(db, "PRAGMA integrity_check", &failure);
-    if (failure != SQLITE_OK)
-        return failedWith(failure);
-    if (check != "ok")
-        return failed(StoreTrouble::Damaged);
+    // Only a store that was not closed cleanly can hold half a write; the quick check finds
+    // every damaged page, and leaves the indices' agreement with their tables unchecked.
+    if (!closedCleanly) {
+        const auto check = FirstValue<std::string>(db, "PRAGMA quick_check", &failure);
+        if (failure != SQLITE_OK)
+            return failedWith(failure);
+        if (check != "ok")
+            return failed(StoreTrouble::Damaged);
+    }
     // WAL where the file system allows it; a store in the rollback journal is as safe.
     FirstValue<std::string>(db, "PRAGMA journal_mode = WAL");
     // In WAL mode NORMAL never corrupts and never splits a transaction; after a power loss
@@ -156,6 +166,10 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& give
     if (!connection->prepare(&failure))
         return failedWith(failure);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (path != ":memory:") {
+        ForgetClosedCleanly(path);
+        connection->markPath_ = path;
+    }
     return connection;
 }
 
@@ -223,7 +237,13 @@ std::shared_ptr<SqliteConnection> SqliteConnection::copyIntoMemory(const std::st
 SqliteConnection::~SqliteConnection() {
     for (sqlite3_stmt* statement : statements_)
         sqlite3_finalize(statement);
-    sqlite3_close_v2(db_);
+    // A close that leaves the connection behind (something still unfinished) is no clean one.
+    if (sqlite3_close(db_) != SQLITE_OK) {
+        sqlite3_close_v2(db_);
+        return;
+    }
+    if (!markPath_.empty() && !failed_)
+        MarkClosedCleanly(markPath_);
 }
 
 bool SqliteConnection::checkOrCreateSchema(int* failure) {
@@ -289,6 +309,7 @@ void SqliteConnection::noteFailure() {
 }
 
 void SqliteConnection::reportFailure() {
+    failed_ = true;
     if (failureReported_ || !failureReport_)
         return;
     failureReported_ = true;

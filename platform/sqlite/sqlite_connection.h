@@ -34,6 +34,7 @@ public:
         FirstSubkey,
         NextSubkey,
         SubkeyAt,
+        SubkeyTexts,
         Count
     };
 
@@ -43,8 +44,8 @@ public:
 
     // Null when the file is not a usable store; *trouble then says why (Damaged only when
     // SQLite calls it not a database or corrupt, or it is another program's database, or it
-    // fails the integrity check). ":memory:" gives a store that lives as long as the
-    // connection.
+    // fails the quick check, which a store that was closed cleanly is spared). ":memory:" gives a
+    // store that lives as long as the connection.
     static std::shared_ptr<SqliteConnection> open(const std::string& path,
                                                   StoreTrouble* trouble = nullptr);
     // A store in memory holding a copy of the store file, which is read without following a
@@ -91,4 +92,8 @@ private:
     bool abandoned_ = false;
     std::function<void(StoreTrouble)> failureReport_;
     bool failureReported_ = false;
+    // The store file, for the mark of a clean close (none after a failed write or commit);
+    // empty for a store in memory.
+    std::string markPath_;
+    bool failed_ = false;
 };

@@ -4,6 +4,8 @@
 #include "platform/sqlite/sqlite_key.h"
 #include "platform/sqlite/store_file.h"
 
+#include <QScopeGuard>
+
 #include <ranges>
 
 namespace {
@@ -78,19 +80,51 @@ std::unique_ptr<StoreKey> SqliteStore::createKey(std::string_view path,
     return std::make_unique<SqliteKey>(connection_, id);
 }
 
-std::unique_ptr<StoreKey> SqliteStore::openKey(std::string_view path) {
-    if (!connection_->enter())
-        return nullptr;
+std::optional<int64_t> SqliteStore::findPath(std::string_view path) {
     int64_t id = 0;
     for (const std::string_view name : PathNames(path)) {
         const auto child = connection_->findKey(id, name);
-        if (!child) {
-            connection_->leave();
-            return nullptr;
-        }
+        if (!child)
+            return std::nullopt;
         id = *child;
     }
-    return std::make_unique<SqliteKey>(connection_, id);
+    return id;
+}
+
+std::unique_ptr<StoreKey> SqliteStore::openKey(std::string_view path) {
+    if (!connection_->enter())
+        return nullptr;
+    const auto id = findPath(path);
+    if (!id) {
+        connection_->leave();
+        return nullptr;
+    }
+    return std::make_unique<SqliteKey>(connection_, *id);
+}
+
+std::vector<KeyValueStore::SubkeyText> SqliteStore::subkeyTexts(std::string_view path,
+                                                                std::string_view valueName) {
+    std::vector<SubkeyText> subkeys;
+    if (!connection_->enter())
+        return subkeys;
+    if (const auto id = findPath(path)) {
+        // A read of the whole catalogue takes its pages straight from the file's mapping
+        // rather than through a small cache of copies: well over half its time. Only for this
+        // read, since a disk error in a mapping ends the program instead of failing a read.
+        connection_->run("PRAGMA mmap_size = 268435456");
+        const auto unmap = qScopeGuard([&] { connection_->run("PRAGMA mmap_size = 0"); });
+        SqliteQuery query = connection_->query(SqliteConnection::Sql::SubkeyTexts);
+        query.bind(*id).bind(valueName);
+        while (query.row()) {
+            const auto data = query.blob(1);
+            std::string text(reinterpret_cast<const char*>(data.data()), data.size());
+            if (const auto zero = text.find('\0'); zero != std::string::npos)
+                text.resize(zero);
+            subkeys.push_back({std::string(query.text(0)), std::move(text)});
+        }
+    }
+    connection_->leave();
+    return subkeys;
 }
 
 void SqliteStore::setFailureReport(std::function<void(StoreTrouble)> report) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class SqliteConnection;
@@ -35,6 +36,7 @@ public:
     std::unique_ptr<StoreKey> createKey(std::string_view path,
                                         KeyDisposition* disposition = nullptr) override;
     std::unique_ptr<StoreKey> openKey(std::string_view path) override;
+    std::vector<SubkeyText> subkeyTexts(std::string_view path, std::string_view valueName) override;
 
     // Called once, the first time a change cannot be saved (a full disk, an I/O error, a lock
     // held too long), with the reason. The change is lost; later ones are tried as usual.
@@ -42,6 +44,8 @@ public:
 
 private:
     explicit SqliteStore(std::shared_ptr<SqliteConnection> connection);
+    // The id of the key at the path, within the shared transaction the caller has entered.
+    std::optional<int64_t> findPath(std::string_view path);
 
     std::shared_ptr<SqliteConnection> connection_;
 };

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal", "-closed"};
+constexpr const char* kClosedMark = "-closed";
 
 bool Exists(const std::string& path) {
     struct stat info;
@@ -50,7 +51,52 @@ bool NameIsFree(const std::string& base) {
     return true;
 }
 
+// What the mark records of the file; empty when it cannot be looked at.
+std::string Fingerprint(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return std::to_string(info.st_dev) + ' ' + std::to_string(info.st_ino) + ' ' +
+           std::to_string(info.st_size) + ' ' + std::to_string(info.st_mtim.tv_sec) + '.' +
+           std::to_string(info.st_mtim.tv_nsec) + '\n';
+}
+
 } // namespace
+
+void MarkClosedCleanly(const std::string& path) {
+    if (Exists(path + "-wal") || Exists(path + "-journal"))
+        return;
+    const std::string fingerprint = Fingerprint(path);
+    if (fingerprint.empty())
+        return;
+    const int fd = OpenPrivateFile(QFile::decodeName((path + kClosedMark).c_str()),
+                                   O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0)
+        return;
+    // A mark written in part does not match, and the store is then checked: as safe.
+    const bool written =
+        ::write(fd, fingerprint.data(), fingerprint.size()) == ssize_t(fingerprint.size());
+    ::close(fd);
+    if (!written)
+        ForgetClosedCleanly(path);
+}
+
+bool ClosedCleanly(const std::string& path) {
+    if (Exists(path + "-wal") || Exists(path + "-journal"))
+        return false;
+    const int fd = ::open((path + kClosedMark).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char mark[128];
+    const ssize_t got = ::read(fd, mark, sizeof mark);
+    ::close(fd);
+    const std::string fingerprint = Fingerprint(path);
+    return got > 0 && !fingerprint.empty() && std::string(mark, std::size_t(got)) == fingerprint;
+}
+
+void ForgetClosedCleanly(const std::string& path) {
+    ::unlink((path + kClosedMark).c_str());
+}
 
 StoreTrouble TroubleFromErrno(int error) {
     switch (error) {

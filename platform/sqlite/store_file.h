@@ -46,7 +46,17 @@ StoreFileState PrepareStoreFile(const std::string& path, StoreTrouble* trouble =
 // own place is refused. The path unchanged when its directory cannot be resolved.
 std::string ResolveDirectory(const std::string& path);
 
-// Renames the file and its -wal, -shm and -journal companions to a name beside it that does
-// not exist yet ("<path>.broken-<date>-<time>[-n]"); nothing is deleted or overwritten.
+// Renames the file and its -wal, -shm, -journal and -closed companions to a name beside it that
+// does not exist yet ("<path>.broken-<date>-<time>[-n]"); nothing is deleted or overwritten.
 // Answers the new name of the file, or none when it does not exist or cannot be moved.
 std::optional<std::string> MoveStoreAside(const std::string& path);
+
+// The mark a store leaves beside it ("<path>-closed") when its last connection closed with
+// every change in the file: the file's identity, size and modification time at that moment.
+// A store whose file still matches its mark was closed cleanly and nothing has written it
+// since, so it need not be checked at its next open. The mark is forgotten once the store is
+// open again, so a run that ends in a crash leaves none; a log or journal beside the file
+// means it was not closed cleanly whatever the mark says.
+void MarkClosedCleanly(const std::string& path);
+bool ClosedCleanly(const std::string& path);
+void ForgetClosedCleanly(const std::string& path);

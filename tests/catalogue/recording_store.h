@@ -28,6 +28,10 @@ public:
     std::unique_ptr<StoreKey> openKey(std::string_view path) override {
         return wrap(store_.openKey(path));
     }
+    std::vector<SubkeyText> subkeyTexts(std::string_view path,
+                                        std::string_view valueName) override {
+        return store_.subkeyTexts(path, valueName);
+    }
 
 private:
     class Key final : public StoreKey {

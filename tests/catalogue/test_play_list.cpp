@@ -163,6 +163,11 @@ public:
     std::unique_ptr<StoreKey> openKey(std::string_view path) override {
         return wrap(path, store_.openKey(path));
     }
+    std::vector<SubkeyText> subkeyTexts(std::string_view path,
+                                        std::string_view valueName) override {
+        log.push_back("read " + std::string(path));
+        return store_.subkeyTexts(path, valueName);
+    }
 
 private:
     class Key final : public StoreKey {

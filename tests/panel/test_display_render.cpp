@@ -7,6 +7,8 @@
 #include "panel/display_geometry.h"
 #include "panel/track_text_font.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,6 +177,38 @@ TEST(DisplayRefresh, OnlyTheSecondsThatChangedAreCopied) {
     EXPECT_EQ(rig.copies() - before, 3u);
     const std::vector<QRect> expected = {SlotRect(5), SlotRect(9), Edges(100, 104, 377, 108)};
     EXPECT_EQ(rig.panel.DisplayVars.Updates, expected);
+}
+
+// A refresh on which nothing moved draws nothing and brings nothing to the screen; the bar
+// comes back wherever its pixels were drawn over, and follows the blink's colour.
+TEST(DisplayRefresh, TheProgressBarIsDrawnOnlyWhenItsPixelsWouldChange) {
+    DisplayRig rig;
+    rig.playFrom(5, 3, 27);
+    rig.paint();
+    const QRect bar = Edges(100, 104, 377, 108);
+    const QImage drawn = rig.buffer().copy(bar);
+
+    rig.panel.DisplayVars.RecordUpdates = true;
+    rig.panel.DisplayVars.Updates.clear();
+    uint64_t before = rig.copies();
+    rig.panel.RefreshDisplay(false);
+    EXPECT_EQ(rig.copies() - before, 0u);
+    EXPECT_TRUE(rig.panel.DisplayVars.Updates.empty());
+
+    QPainter(&rig.panel.BackBuffer).fillRect(bar, Qt::black);
+    before = rig.copies();
+    rig.panel.RefreshDisplay(false);
+    EXPECT_EQ(rig.copies() - before, 1u);
+    EXPECT_EQ(rig.buffer().copy(bar), drawn);
+
+    rig.panel.DigitBlink = 1;
+    rig.panel.DisplayVars.BlinkPhase = 0; // the next drawing is blue, then green again
+    for (const bool blue : {true, false}) {
+        rig.panel.DisplayVars.Updates.clear();
+        rig.panel.DrawProgressBar(2.0f);
+        EXPECT_EQ(rig.panel.DisplayVars.Updates, std::vector<QRect>{bar}) << blue;
+        EXPECT_EQ(rig.buffer().copy(bar) == drawn, !blue) << blue;
+    }
 }
 
 TEST(DisplayRefresh, GivenDigitsAreShownAsTheyCome) {

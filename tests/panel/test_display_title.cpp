@@ -110,8 +110,9 @@ TEST(DisplayTitle, AWideTitleScrollsTwoPixelsAStepAndReentersAtTheRight) {
     EXPECT_GE(entered, 362);
     EXPECT_LT(entered, 375);
 
-    // The text is not a picture: only the progress bar's ground, every tenth step.
-    EXPECT_EQ(rig.copies() - copies, uint64_t(steps + 11) / 10);
+    // The text is not a picture, and the progress bar that every tenth step draws again
+    // stands as it was: nothing is copied.
+    EXPECT_EQ(rig.copies() - copies, 0u);
 }
 
 TEST(DisplayTitle, ATrackChangeWhileScrollingGoesOnWithTheNewTitle) {

@@ -118,8 +118,8 @@ TEST(PointerDisplay, AClickSwitchesToTheTitleAndASecondBackToEveryDigit) {
     EXPECT_TRUE(PictureAt(rig.buffer(), PictureId::LabelTrk, {100, 27}));
     EXPECT_TRUE(PictureAt(rig.buffer(), PictureId::LabelSec, {346, 27}));
     EXPECT_TRUE(PictureAt(rig.buffer(), PictureId::Colon, {338, 50}));
-    // Ten digits, two colons, five labels and the progress bar.
-    EXPECT_EQ(rig.copies() - before, 18u);
+    // Ten digits, two colons and five labels; the progress bar stands as it was drawn.
+    EXPECT_EQ(rig.copies() - before, 17u);
 }
 
 TEST(PointerDisplay, PressesOnTheBarsNeverSwitchTheMode) {

@@ -1,6 +1,7 @@
 #include "cd/digital_playback.h"
 #include "platform/alsa/alsa_pcm_sink.h"
 #include "platform/alsa/audio_output.h"
+#include "platform/alsa/late_audio_output.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -121,6 +123,32 @@ TEST(AlsaPcmSink, AMissingDeviceMeansSilentPlayAndOneNotice) {
     AudioOutput working = OpenAudioOutput("spindlo_record");
     ASSERT_TRUE(working.sink);
     EXPECT_EQ(working.notice, "");
+}
+
+// The output opened on its own thread is the one OpenAudioOutput chooses: the device when it
+// opens, else the silent sink and the same notice, given once; a wakeup sent before the
+// opening ends reaches the device's next write.
+TEST(AlsaPcmSink, TheLateOutputIsTheOneTheStartWouldHaveOpened) {
+    const std::vector<int16_t> samples = Pattern(100, 5);
+    for (const char* device : {"spindlo_missing", "spindlo_record"}) {
+        std::vector<std::string> notices;
+        std::mutex told;
+        {
+            LateAudioOutput output(
+                [&](const std::string& notice) {
+                    const std::lock_guard lock(told);
+                    notices.push_back(notice);
+                },
+                device);
+            output.wakeup();
+            ASSERT_TRUE(output.open());
+            EXPECT_EQ(output.write(samples.data(), 100), 0) << device << ": the early wakeup";
+            EXPECT_GT(output.write(samples.data(), 100), 0) << device;
+            output.close();
+        }
+        ASSERT_EQ(notices.size(), 1u) << device;
+        EXPECT_EQ(notices.front(), OpenAudioOutput(device).notice) << device;
+    }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -163,6 +164,50 @@ TEST_F(StoreTest, EnumerationIsStableAcrossPassesAndBlindToCase) {
     auto again = store_->openKey("SOFTWARE\\VARNICK\\SPINDLO");
     ASSERT_TRUE(again);
     EXPECT_EQ(Subkeys(*again), expected);
+}
+
+// What one read of the subkeys gives is what opening each of them gives: the same order, the
+// value found whatever its case, text up to its zero, "" for a missing value, and writes of a
+// key still open (the shared transaction's) seen.
+TEST_F(StoreTest, SubkeyTextsAreWhatAWalkOpeningEachSubkeyReads) {
+    const std::string parent = "Software\\Varnick\\Spindlo";
+    const struct {
+        const char* name;
+        std::optional<std::string> title;
+    } records[] = {{"b", "Bee"},
+                   {"A", "Ay"},
+                   {"10", std::nullopt},
+                   {"9", std::string("Nine\0rest", 9)},
+                   {"c", ""}};
+    for (const auto& record : records) {
+        auto key = store_->createKey(parent + "\\" + record.name);
+        ASSERT_TRUE(key);
+        if (record.title)
+            key->writeValue(record.name[0] == 'b' ? "TITLE" : "title", StoreValueType::Text,
+                            record.title->c_str(), record.title->size() + 1);
+        WriteText(*key, "artist", "not the title");
+    }
+    auto open = store_->createKey(parent + "\\d");
+    WriteText(*open, "Title", "Open still");
+
+    std::vector<KeyValueStore::SubkeyText> walked;
+    auto key = store_->openKey(parent);
+    for (const auto& name : Subkeys(*key)) {
+        auto child = store_->openKey(parent + "\\" + name);
+        walked.push_back({name, ReadText(*child, "title").value_or("")});
+    }
+    key.reset();
+    const auto read = store_->subkeyTexts(parent, "Title");
+    ASSERT_EQ(read.size(), walked.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].name, walked[i].name) << i;
+        EXPECT_EQ(read[i].text, walked[i].text) << read[i].name;
+    }
+    EXPECT_EQ(walked.size(), 6u);
+    EXPECT_EQ(read[1].name, "9");
+    EXPECT_EQ(read[1].text, "Nine");
+    EXPECT_TRUE(store_->subkeyTexts(parent + "\\missing", "title").empty());
+    EXPECT_TRUE(store_->subkeyTexts(parent + "\\A", "title").empty());
 }
 
 TEST_F(StoreTest, ChildrenOpenedAndWrittenDuringAnEnumerationDoNotDisturbIt) {

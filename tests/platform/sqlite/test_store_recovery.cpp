@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,8 +54,18 @@ void WriteTruncatedStore(const std::string& path) {
     ASSERT_TRUE(file.resize(file.size() / 3));
 }
 
-// Sound header and schema, so the store opens and its statements prepare; only a full check
-// finds the page in the middle that is overwritten.
+// The file's modification time a second later than it is: a write after the store's close,
+// whatever the granularity of the file system's clock.
+void TouchLater(const std::string& path) {
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    timespec times[2] = {info.st_atim, info.st_mtim};
+    ++times[1].tv_sec;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Sound header and schema, so the store opens and its statements prepare; only a check finds
+// the page in the middle that is overwritten after the store was closed.
 void WriteStoreWithADamagedPage(const std::string& path) {
     ASSERT_NO_FATAL_FAILURE(WriteLargeStore(path));
     QByteArray bytes = Bytes(path);
@@ -62,6 +73,7 @@ void WriteStoreWithADamagedPage(const std::string& path) {
     for (qsizetype i = middle; i < middle + page; ++i)
         bytes[i] = char(i * 31);
     Put(path, bytes);
+    TouchLater(path);
 }
 
 void WriteForeignDatabase(const std::string& path) {
@@ -242,6 +254,65 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return std::make_shared<ScopedFileSizeLimit>(0); }, StoreTrouble::DiskFull,
                    true}),
     [](const auto& info) { return info.param.what; });
+
+// A store is spared its check at the next open only while its file is as its last clean
+// close left it: not while it is open, not after a failed write, not with a log or journal
+// beside it, not once the file was written again, not on a mark that is not the store's own.
+TEST(StoreRecoveryTest, OnlyAFileAsItsCleanCloseLeftItCountsAsClosedCleanly) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> after;
+        bool clean;
+    } cases[] = {
+        {"Untouched", {}, true},
+        {"WrittenAgain", TouchLater, false},
+        {"LogBeside", [](const std::string& path) { Put(path + "-wal", {}); }, false},
+        {"JournalBeside", [](const std::string& path) { Put(path + "-journal", "x"); }, false},
+        {"MarkChanged", [](const std::string& path) { Put(path + "-closed", "1 2 3 4.5\n"); },
+         false},
+        {"MarkALink",
+         [](const std::string& path) {
+             ASSERT_EQ(rename((path + "-closed").c_str(), (path + "-mine").c_str()), 0);
+             ASSERT_EQ(symlink((path + "-mine").c_str(), (path + "-closed").c_str()), 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const std::string path = QFile::encodeName(dir.filePath("store.db")).toStdString();
+        ASSERT_NO_FATAL_FAILURE(WriteSoundStore(path));
+        ASSERT_TRUE(ClosedCleanly(path)) << c.what;
+        struct stat mark {};
+        ASSERT_EQ(lstat((path + "-closed").c_str(), &mark), 0);
+        EXPECT_EQ(mark.st_mode & 0777, 0600u);
+        if (c.after) {
+            ASSERT_NO_FATAL_FAILURE(c.after(path));
+        }
+        EXPECT_EQ(ClosedCleanly(path), c.clean) << c.what;
+    }
+
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("store.db")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(WriteSoundStore(path));
+    auto store = SqliteStore::open(path);
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(ClosedCleanly(path)) << "a crash now must find the store unchecked";
+    bool failed = false;
+    store->setFailureReport([&](StoreTrouble) { failed = true; });
+    {
+        const ScopedFileSizeLimit full(0);
+        auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+        if (key)
+            WriteText(*key, "Big", std::string(100000, 'x'));
+    }
+    store.reset();
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(ClosedCleanly(path)) << "a store whose write failed is checked";
+    store = SqliteStore::open(path);
+    ASSERT_TRUE(store);
+    store.reset();
+    EXPECT_TRUE(ClosedCleanly(path));
+}
 
 // A sound store that another program keeps locked (longer than the wait for it) is not
 // damaged: it must stay in place, untouched, and open as before once the lock is gone.
