@@ -1,6 +1,6 @@
 #include "app/mpris_player.h"
 
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "app/wakora_app.h"
 #include "buttons/button_state.h"
 #include "catalogue/disc_record.h"
@@ -8,7 +8,7 @@
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QDBusObjectPath>
 #include <QLabel>

@@ -6,7 +6,7 @@
 // drive queries. The counter gives the pictures copied per refresh.
 
 #include "cd/cd_control.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "side_by_side.h"
 #include "support/player_builder.h"
 

@@ -2,7 +2,7 @@
 // tick and the stop check of the poll. When each is due is the alarm's own rule (alarm/).
 // GUI thread only.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "alarm/alarm_dialog.h"
 #include "alarm/time_of_day_text.h"

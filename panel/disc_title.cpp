@@ -2,7 +2,7 @@
 // GUI thread only.
 
 #include "catalogue/disc_catalogue.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 // the panel is built, and written each time the command is used. GUI thread only.
 
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "settings/font_chooser.h"
 #include "settings/font_file.h"
 

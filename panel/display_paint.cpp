@@ -1,7 +1,7 @@
 #include "panel/display_paint.h"
 
+#include "panel/player_panel.h"
 #include "panel/track_text_font.h"
-#include "panel/wakora_dlg_client.h"
 
 #include <QFontMetrics>
 

@@ -6,7 +6,7 @@
 #include "cd/cd_control.h"
 #include "core/player_state.h"
 #include "panel/display_paint.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/pictures.h"
 
 #include <QPainter>

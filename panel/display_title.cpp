@@ -5,8 +5,8 @@
 #include "cd/cd_control.h"
 #include "core/player_state.h"
 #include "panel/display_paint.h"
+#include "panel/player_panel.h"
 #include "panel/track_text_font.h"
-#include "panel/wakora_dlg_client.h"
 
 #include <QFontMetrics>
 #include <QPainter>

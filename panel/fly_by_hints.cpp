@@ -4,7 +4,7 @@
 
 #include "core/command_ids.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QHelpEvent>
 #include <QToolTip>

@@ -4,7 +4,7 @@
 #include "panel/help_link.h"
 
 #include "core/command_ids.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -2,7 +2,7 @@
 // starts or stops and what it redraws. Command() reaches them through the table of
 // command_table.cpp, which holds their gates.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"

@@ -1,7 +1,7 @@
 // The right mouse button on the panel: "What's this?" over the display's help regions, the
 // frame's tracks popup anywhere else; and the context help of the region clicked.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "help/help_port.h"
 #include "panel/command_menu.h"

@@ -2,7 +2,7 @@
 // order, the sought position on the display, and play from there once both are released.
 // GUI thread only.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"

@@ -3,7 +3,7 @@
 // tick and the stop check in alarm_link.cpp.
 // GUI thread only: every tick runs from the event loop, and none of them waits.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "buttons/button_state.h"
 #include "catalogue/disc_catalogue.h"

@@ -6,7 +6,7 @@
 #include "catalogue_rig.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/dialog_units.h"
 #include "support/player_builder.h"
 

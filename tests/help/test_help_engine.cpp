@@ -1,11 +1,11 @@
 // The help engine with the built-in pages, as the windows call it: offscreen, real widgets.
 
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "app/tracks_popup.h"
 #include "core/command_ids.h"
 #include "help/context_help.h"
 #include "help/help_engine.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "support/player_builder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/pictures.h"
 #include "support/player_builder.h"
 

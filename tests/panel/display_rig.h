@@ -2,7 +2,7 @@
 
 #include "cd/cd_control.h"
 #include "cd/disc_toc.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/pictures.h"
 #include "support/player_builder.h"
 

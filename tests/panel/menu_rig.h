@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "support/player_builder.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "command_rig.h"
 #include "core/command_ids.h"
 #include "support/modal_script.h"

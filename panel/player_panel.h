@@ -9,7 +9,7 @@
 #include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
 #include "panel/title_font.h"
-#include "panel/volume_control.h"
+#include "panel/volume_bar.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
