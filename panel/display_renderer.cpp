@@ -240,11 +240,7 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
     const double fill = std::isfinite(f) ? std::clamp(double(f) * span, -8.0, span + 8.0) : 0.0;
     const int m = static_cast<int>(fill);
 
-    if (DigitBlink)
-        ++DisplayVars.BlinkPhase;
-    else
-        DisplayVars.BlinkPhase = 0;
-    const QColor fillColour = (DisplayVars.BlinkPhase & 1) ? BluePen.color() : GreenPen.color();
+    const QColor fillColour = Entry_.NextBlinkIsBlue() ? BluePen.color() : GreenPen.color();
 
     // The same fill in the same colour, with the bar's pixels still as last drawn: nothing
     // to draw and nothing to bring to the screen.

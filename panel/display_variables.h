@@ -17,8 +17,6 @@ struct DisplayVariables {
     // The disc position in slots 2–5, read together with TrackSeconds.
     int32_t DiscMinutes = 0;
     int32_t DiscSeconds = 0;
-    // Counts progress-bar drawings while a second track digit is awaited; odd is blue.
-    int32_t BlinkPhase = 0;
 
     // Where the scrolling title stands. Set by the first scroll step only, so a new title
     // goes on from where the previous one had got to.

@@ -77,7 +77,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display reacts to the pointer passing over it, not only while a button is held.
     setMouseTracking(true);
-    SecondDigitPending = 0;
     TrackTable.clear();
     ShownDigits.fill(50);
 
@@ -87,7 +86,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     SeekIdle = 1;
     DiscChanged = 0;
     NoDiscShown = 0;
-    DigitBlink = 0;
     PollRunning = 0;
     FirstDisc = 1;
     State.Display = 1;

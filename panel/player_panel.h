@@ -4,6 +4,7 @@
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
 #include "panel/command_menu.h"
+#include "panel/digit_entry.h"
 #include "panel/display_variables.h"
 #include "panel/fly_by_hints.h"
 #include "panel/panel_cycle_state.h"
@@ -102,13 +103,16 @@ public:
     TPanelButtons& Buttons() { return Buttons_; }
     QLabel* TitleLine() const { return TitleStatic; }
 
+    // ---- The parts, to read.
+    const DigitEntry& Entry() const { return Entry_; }
+
     // ---- Timer cycle (timer_cycle.cpp, seek_by_buttons.cpp).
     // Moves the cycle to `next`: the other state timers stop, next's timer starts (again).
     // Every start and stop of the timers Poll, Disc, Seek, Iconic and Alarm goes through here.
     void EnterCycleState(CycleState next);
     CycleState CurrentCycleState() const { return Cycle.State; }
-    // Starts or stops the idle steps after TitleScrollOn, DigitBlink and AlarmOn; to be called
-    // after setting TitleScrollOn or DigitBlink (each step stops by itself once its flag is 0).
+    // Starts or stops the idle steps after TitleScrollOn, the digit entry's blink and AlarmOn;
+    // to be called after either begins (each step stops by itself once its flag is 0).
     void UpdateIdleSteps();
 
 signals:
@@ -179,6 +183,10 @@ private:
     void QuitHelp();
     void CreateHelpKeys();
     bool EvContextMenu(const QContextMenuEvent& event);
+    // Number buttons: plays a track chosen by its number, which ends the entry of a number.
+    void PlayChosenTrack(int track);
+    // One digit into the entry; plays the number it completes.
+    void TakeDigit(int digit);
 
 public:
     // ---- The display's drawing operations, called by the commands, the timer cycle and the
@@ -278,7 +286,6 @@ public:
     // ---- The panel's fields.
     // The title's font and colour, from the font file or built in.
     TitleFont DisplayFont;
-    int32_t SecondDigitPending = 0;
     int UnitX = 0;
     int UnitY = 0;
     int DigitWidth = 0;
@@ -312,7 +319,6 @@ public:
     uint8_t FirstDisc = 0;
     uint8_t NoDiscShown = 0;
     uint8_t TitleScrolling = 0;
-    uint8_t DigitBlink = 0;
     uint8_t DraggingProgress = 0;
     uint8_t DraggingVolume = 0;
     int32_t SeekTrack = 0;
@@ -345,14 +351,17 @@ public:
     uint8_t DiscChanged = 0;
     uint8_t TitleScrollOn = 0;
     QSize TitleExtent;
-    int32_t DigitAccumulator = 0;
     int32_t SwitchCounter = 0;
     int32_t LastTitleTrack = 0;
     PanelCycleState Cycle;
     DisplayVariables DisplayVars;
 
 private:
+    // Tests set up states that no operation reaches in one step through it.
+    friend struct PanelProbe;
+
     TPanelButtons Buttons_;
+    DigitEntry Entry_;
     bool PaintPending = true;
     bool Painted = false;
 };

@@ -258,7 +258,7 @@ void TWakoraDlgClient::IconicTick() {
 void TWakoraDlgClient::DigitTick() {
     Time.killTimer(*this, PanelTimer::Digit);
     DigitTimeout();
-    SecondDigitPending = 0;
+    Entry_.EndWait();
 }
 
 void TWakoraDlgClient::UpdateIdleSteps() {
@@ -271,7 +271,7 @@ void TWakoraDlgClient::UpdateIdleSteps() {
             Time.killTimer(*this, id);
     };
     keep(PanelTimer::TitleScroll, idle && TitleScrollOn, kScrollStep);
-    keep(PanelTimer::ProgressBlink, idle && DigitBlink, kBlinkStep);
+    keep(PanelTimer::ProgressBlink, idle && Entry_.DigitBlink(), kBlinkStep);
 }
 
 void TWakoraDlgClient::IdleStep(int id) {
@@ -280,6 +280,6 @@ void TWakoraDlgClient::IdleStep(int id) {
         return;
     if (id == PanelTimer::TitleScroll && TitleScrollOn)
         ScrollTitleStep();
-    else if (id == PanelTimer::ProgressBlink && DigitBlink)
+    else if (id == PanelTimer::ProgressBlink && Entry_.DigitBlink())
         DrawProgressBar(2.0f);
 }

@@ -4,6 +4,7 @@
 #include "cd/disc_toc.h"
 #include "panel/player_panel.h"
 #include "res/pictures.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <QImage>

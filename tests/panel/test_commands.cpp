@@ -57,7 +57,7 @@ TEST(CommandGates, AClosedGateStopsTheCommandBeforeItDoesAnything) {
         EXPECT_TRUE(player.drive->requestLog().empty()) << name;
         EXPECT_EQ(EnableFlags(player.state()), (std::array<uint8_t, 10>{})) << name;
         EXPECT_FALSE(player.time.isTimerRunning(panel, PanelTimer::Digit)) << name;
-        EXPECT_EQ(panel.DigitAccumulator, 0) << name;
+        EXPECT_EQ(panel.Entry().DigitAccumulator(), 0) << name;
         EXPECT_EQ(panel.CurrentCycleState(), CycleState::WaitingForDisc) << name;
         EXPECT_EQ(player.prompter.waitPairs(), pairs) << name;
         EXPECT_EQ(player.prompter.waitDepth(), 0) << name;

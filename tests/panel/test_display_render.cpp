@@ -201,8 +201,8 @@ TEST(DisplayRefresh, TheProgressBarIsDrawnOnlyWhenItsPixelsWouldChange) {
     EXPECT_EQ(rig.copies() - before, 1u);
     EXPECT_EQ(rig.buffer().copy(bar), drawn);
 
-    rig.panel.DigitBlink = 1;
-    rig.panel.DisplayVars.BlinkPhase = 0; // the next drawing is blue, then green again
+    PanelProbe::Entry(rig.panel).AwaitSecondDigit();
+    ASSERT_EQ(rig.panel.Entry().BlinkPhase(), 0); // the next drawing is blue, then green again
     for (const bool blue : {true, false}) {
         rig.panel.DisplayVars.Updates.clear();
         rig.panel.DrawProgressBar(2.0f);
@@ -333,17 +333,17 @@ TEST(ProgressBar, FillAndMarkerAlongTheBar) {
 TEST(ProgressBar, BlinksGreenAndBlueWhileADigitIsAwaitedWithTheMarkerBlue) {
     DisplayRig rig;
     rig.playFrom(5, 3, 27);
-    rig.panel.DigitBlink = 1;
+    PanelProbe::Entry(rig.panel).AwaitSecondDigit();
     const QRgb fills[] = {kBlue, kGreen, kBlue, kGreen};
     for (const QRgb fill : fills) {
         rig.panel.DrawProgressBar(0.5f);
         EXPECT_EQ(rig.pixel(110, 105), fill);
         EXPECT_EQ(rig.pixel(100 + 137, 105), kBlue);
     }
-    rig.panel.DigitBlink = 0;
+    PanelProbe::Entry(rig.panel).StopBlink();
     rig.panel.DrawProgressBar(0.5f);
     EXPECT_EQ(rig.pixel(110, 105), kGreen);
-    EXPECT_EQ(rig.panel.DisplayVars.BlinkPhase, 0);
+    EXPECT_EQ(rig.panel.Entry().BlinkPhase(), 0);
 }
 
 // The test player's mixer: a fader of 100 steps at half volume.

@@ -362,7 +362,7 @@ TEST_F(TimerCycleTest, IdleStepsAreTimersThatRunWhileTheirFlagIsSetAndTheAlarmIs
     panel().Command(ControlId::TrackOne);
     EXPECT_TRUE(running(PanelTimer::ProgressBlink));
     Advance(2500ms);
-    EXPECT_EQ(panel().DigitBlink, 0);
+    EXPECT_EQ(panel().Entry().DigitBlink(), 0);
     Advance(200ms);
     EXPECT_FALSE(running(PanelTimer::ProgressBlink));
     ExpectState(CycleState::Polling);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "panel/player_panel.h"
+
+// Reaches the panel's parts where a test sets up a state in one step that the panel's
+// operations reach only through a longer way round.
+struct PanelProbe {
+    static DigitEntry& Entry(TWakoraDlgClient& panel) { return panel.Entry_; }
+};
