@@ -17,10 +17,4 @@ enum class CycleState {
 struct PanelCycleState {
     // The panel's set-up starts by waiting for a disc.
     CycleState State = CycleState::WaitingForDisc;
-
-    // The seek display's last look-up: the track, its start on the disc and its length, in
-    // seconds. ShownSeekTrack 0: nothing looked up in this seek yet.
-    int32_t ShownSeekTrack = 0;
-    int32_t ShownSeekStart = 0;
-    int32_t ShownSeekLength = 0;
 };

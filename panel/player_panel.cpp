@@ -83,7 +83,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     MusicBoxIniName = "musicbox.ini";
     CdPlayerIniName = "cdplayer.ini";
 
-    SeekIdle = 1;
     DiscChanged = 0;
     NoDiscShown = 0;
     PollRunning = 0;

@@ -7,6 +7,7 @@
 #include "panel/digit_entry.h"
 #include "panel/display_variables.h"
 #include "panel/fly_by_hints.h"
+#include "panel/held_seek.h"
 #include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
 #include "panel/title_font.h"
@@ -105,6 +106,7 @@ public:
 
     // ---- The parts, to read.
     const DigitEntry& Entry() const { return Entry_; }
+    const HeldSeek& Seek() const { return Seek_; }
 
     // ---- Timer cycle (timer_cycle.cpp, seek_by_buttons.cpp).
     // Moves the cycle to `next`: the other state timers stop, next's timer starts (again).
@@ -150,8 +152,6 @@ private:
     void AlarmTick();
     void IdleStep(int id);
     void SeekTick();
-    void SeekForwardStep();
-    void SeekBackwardStep();
     void ShowSeekPosition();
     void FinishSeek();
     // Display: the whole paint into the back buffer.
@@ -321,12 +321,7 @@ public:
     uint8_t TitleScrolling = 0;
     uint8_t DraggingProgress = 0;
     uint8_t DraggingVolume = 0;
-    int32_t SeekTrack = 0;
-    int32_t SeekSeconds = 0;
     float DragFraction = 0;
-    uint8_t SeekIdle = 0;
-    int32_t SeekTrackLength = 0;
-    uint8_t SeekLengthStale = 0;
     uint8_t DeviceBusyPending = 0;
     // Per track (start minute, start second), then the disc's length; empty means none.
     std::vector<int8_t> TrackTable;
@@ -362,6 +357,7 @@ private:
 
     TPanelButtons Buttons_;
     DigitEntry Entry_;
+    HeldSeek Seek_;
     bool PaintPending = true;
     bool Painted = false;
 };

@@ -64,7 +64,7 @@ void TWakoraDlgClient::EnterCycleState(CycleState next) {
             Time.startTimer(*this, timer.id, timer.period);
     // A seek cut short (by Eject or the alarm) must not hand its position to the next one.
     if (next != CycleState::Seeking)
-        SeekIdle = 1;
+        Seek_.BecomeIdle();
     Cycle.State = next;
     PollRunning = next == CycleState::Polling ? 1 : 0;
 }
