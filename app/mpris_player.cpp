@@ -47,7 +47,7 @@ MprisPlayer::Snapshot MprisPlayer::snapshot() const {
     s.track = currentTrack();
     if (const QLabel* line = panel_.TitleLine())
         s.discLine = line->text();
-    s.seeking = panel_.DraggingProgress != 0 || panel_.Seek().SeekIdle() == 0;
+    s.seeking = panel_.Drags().DraggingProgress() != 0 || panel_.Seek().SeekIdle() == 0;
     return s;
 }
 

@@ -8,23 +8,8 @@
 #include "core/player_state.h"
 #include "panel/display_paint.h"
 #include "panel/player_panel.h"
-#include "res/pictures.h"
-
-#include <QCursor>
 
 #include <algorithm>
-#include <optional>
-
-namespace {
-
-void ShowHand(TWakoraDlgClient& panel) {
-    std::optional<QCursor>& hand = panel.DisplayVars.Hand;
-    if (!hand)
-        hand = MakeHandCursor();
-    panel.setCursor(*hand);
-}
-
-} // namespace
 
 void TWakoraDlgClient::EvLButtonDown(QPoint p) {
     if (!CDDevice.DeviceOpen)
@@ -53,41 +38,35 @@ void TWakoraDlgClient::EvLButtonDown(QPoint p) {
         CDDevice.GetStatus() != static_cast<int32_t>(DriveMode::Open))
         ToggleDisplay();
     if (inProgress) {
-        DraggingProgress = 1;
+        Drags_.BeginProgressDrag();
         setCursor(Qt::SizeHorCursor);
     }
     if (inVolume) {
-        DraggingVolume = 1;
+        Drags_.BeginVolumeDrag();
         setCursor(Qt::SizeVerCursor);
     }
 }
 
 void TWakoraDlgClient::EvMouseMove(QPoint p) {
-    // Moving within the display changes nothing, so a drag's cursor stays while it does.
-    if (!DisplayVars.PointerOverDisplay && DisplayRect.contains(p)) {
-        DisplayVars.PointerOverDisplay = 1;
-        ShowHand(*this);
-    } else if (!DisplayRect.contains(p)) {
-        DisplayVars.PointerOverDisplay = 0;
+    switch (Drags_.FollowPointer(DisplayRect.contains(p))) {
+    case PointerDrags::CursorChange::Hand:
+        setCursor(Drags_.HandCursor());
+        break;
+    case PointerDrags::CursorChange::Arrow:
         setCursor(Qt::ArrowCursor);
+        break;
+    case PointerDrags::CursorChange::None:
+        break;
     }
 
-    if (DraggingProgress) {
+    if (Drags_.DraggingProgress()) {
         // The drive stays stopped while the drag shows where it would play from.
         CDDevice.Stop();
-        const int left = 4 * UnitX;
-        const int right = 15 * UnitX;
-        const double width = 11.0 * UnitX;
-        double d = p.x() - left;
-        if (p.x() < left)
-            d = 0;
-        if (p.x() > right)
-            d = width;
-        DragFraction = static_cast<float>(d / width);
-        DrawProgressBar(DragFraction);
-        ShowDragPosition(DragFraction);
+        const float fraction = Drags_.MoveProgressDrag(p.x(), UnitX);
+        DrawProgressBar(fraction);
+        ShowDragPosition(fraction);
     }
-    if (DraggingVolume) {
+    if (Drags_.DraggingVolume()) {
         Volume.VolumeWritePending = 1;
         Volume.VolumeLevel = LevelFromPoint(p.y());
         Volume.FindSpeakerLine();
@@ -98,21 +77,19 @@ void TWakoraDlgClient::EvMouseMove(QPoint p) {
 void TWakoraDlgClient::EvLButtonUp(QPoint p) {
     const auto restoreCursor = [this, p] {
         if (DisplayRect.contains(p))
-            ShowHand(*this);
+            setCursor(Drags_.HandCursor());
         else
             setCursor(Qt::ArrowCursor);
     };
-    if (DraggingProgress) {
-        // The next drag reads the track again.
-        TrackLengthStale = 1;
-        DraggingProgress = 0;
+    if (Drags_.DraggingProgress()) {
+        Drags_.EndProgressDrag();
         ClearTrackText();
         restoreCursor();
         CommitDragSeek();
     }
-    if (DraggingVolume) {
+    if (Drags_.DraggingVolume()) {
         // Every move has written the level already.
-        DraggingVolume = 0;
+        Drags_.EndVolumeDrag();
         restoreCursor();
     }
 }
@@ -133,7 +110,7 @@ void TWakoraDlgClient::CommitDragSeek() {
     const CDControl::TTimeInfo& length = CDDevice.GetTimeInfo(
         CDControl::StatusLength, CDControl::StatusItem | CDControl::StatusTrack, track);
     PlayCurrentTrackFrom(
-        static_cast<int>((length.Minutes * 60 + length.Seconds) * double(DragFraction)));
+        static_cast<int>((length.Minutes * 60 + length.Seconds) * double(Drags_.DragFraction())));
 }
 
 void TWakoraDlgClient::PlayCurrentTrackFrom(int seconds) {

@@ -78,7 +78,7 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
         if (given) {
             if (digits)
                 DisplayDigits = *digits;
-        } else if (!DraggingProgress) {
+        } else if (!Drags_.DraggingProgress()) {
             // In slot order: slot 0 reads the position that the later slots show.
             for (int i = 0; i < 10; ++i)
                 DisplayDigits[i] = DigitValue(i);
@@ -111,7 +111,7 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
         SetDisplayText(DiscCatalogue::TrackTitleText);
         LastTitleTrack = CDDevice.CurrentTrack;
     }
-    if (!State.SeekBackHeld && !State.SeekAheadHeld && !DraggingProgress)
+    if (!State.SeekBackHeld && !State.SeekAheadHeld && !Drags_.DraggingProgress())
         DrawProgressBar(2.0f);
 }
 

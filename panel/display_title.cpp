@@ -13,14 +13,6 @@
 
 #include <cstdio>
 
-namespace {
-
-int Seconds(const CDControl::TTimeInfo& info) {
-    return info.Minutes * 60 + info.Seconds;
-}
-
-} // namespace
-
 void TWakoraDlgClient::ClearTitleArea() {
     if (BackBuffer.isNull())
         return;
@@ -81,7 +73,8 @@ void TWakoraDlgClient::ScrollTitleStep() {
     if (left > width + v.ScrollX)
         v.ScrollX = static_cast<int>(left + TitleWidth);
 
-    if (++v.ScrollSteps >= 10 && !State.SeekBackHeld && !State.SeekAheadHeld && !DraggingProgress) {
+    if (++v.ScrollSteps >= 10 && !State.SeekBackHeld && !State.SeekAheadHeld &&
+        !Drags_.DraggingProgress()) {
         v.ScrollSteps = 0;
         DrawProgressBar(2.0f);
     }
@@ -90,17 +83,7 @@ void TWakoraDlgClient::ScrollTitleStep() {
 }
 
 void TWakoraDlgClient::ShowDragPosition(float f) {
-    DisplayVariables& v = DisplayVars;
-    if (TrackLengthStale) {
-        TrackLengthStale = 0;
-        const int32_t track = static_cast<int32_t>(CDDevice.GetCurrentTrack() & 0xff);
-        v.PreviewTrackLength = Seconds(CDDevice.GetTimeInfo(
-            CDControl::StatusLength, CDControl::StatusItem | CDControl::StatusTrack, track));
-        const CDControl::TTimeInfo& position =
-            CDDevice.GetTimeInfo(CDControl::StatusPosition, CDControl::StatusItem, 0);
-        v.PreviewMinutes = position.Minutes;
-        v.PreviewSeconds = position.Seconds;
-    }
+    const PointerDrags::DragPreview& v = Drags_.Preview(CDDevice);
     // The remaining time is counted from where the release will play, so the two never
     // disagree by a second.
     const int elapsed = static_cast<int>(v.PreviewTrackLength * double(f));

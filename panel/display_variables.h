@@ -27,11 +27,6 @@ struct DisplayVariables {
     int32_t ScrollTrack = 0; // CurrentTrack when the title started scrolling
     int32_t ScrollSteps = 0; // since the scroller last drew the progress bar
 
-    // What a progress drag shows, read at its start.
-    int32_t PreviewTrackLength = 0; // seconds
-    int32_t PreviewMinutes = 0;     // disc position
-    int32_t PreviewSeconds = 0;
-
     // The volume bar's place, fixed by its first drawing and kept when the window changes.
     struct VolumePlace {
         bool placed = false;
@@ -40,11 +35,6 @@ struct DisplayVariables {
         int bottom = 0;
         int length = 0;
     } VolumeGeometry;
-
-    // The hand cursor was set because the pointer entered the display.
-    uint8_t PointerOverDisplay = 0;
-    // The hand, made at its first use (it needs the application) and kept with the panel.
-    std::optional<QCursor> Hand;
 
     // The progress bar as last drawn: its fill column and colour, and its pixels, so a
     // refresh that would draw the same bar over the same pixels draws nothing.

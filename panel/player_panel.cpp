@@ -72,7 +72,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     DigitWidth = digit.width();
     DigitHeight = digit.height();
 
-    DraggingProgress = DraggingVolume = 0;
     // The back buffer covers the whole client area, light grey around the display.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display reacts to the pointer passing over it, not only while a button is held.
@@ -93,7 +92,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     CreateHints();
     CreateHelpKeys();
     State.AutoloadChanged = 0;
-    TrackLengthStale = 1;
     State.AlarmStartPending = State.AlarmConfirmed = 0;
     DeviceBusyPending = 1;
     State.StopOn = 0;

@@ -10,6 +10,7 @@
 #include "panel/held_seek.h"
 #include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
+#include "panel/pointer_drags.h"
 #include "panel/title_font.h"
 #include "panel/volume_bar.h"
 
@@ -107,6 +108,7 @@ public:
     // ---- The parts, to read.
     const DigitEntry& Entry() const { return Entry_; }
     const HeldSeek& Seek() const { return Seek_; }
+    const PointerDrags& Drags() const { return Drags_; }
 
     // ---- Timer cycle (timer_cycle.cpp, seek_by_buttons.cpp).
     // Moves the cycle to `next`: the other state timers stop, next's timer starts (again).
@@ -309,7 +311,6 @@ public:
     QRect RandomRect;
     QRect DisplayToggleRect;
     QPoint RightClickPoint;
-    uint8_t TrackLengthStale = 0;
     uint8_t ScrollRestart = 0;
     uint8_t HelpUsed = 0;
     uint8_t ContinuousDirty = 0;
@@ -319,9 +320,6 @@ public:
     uint8_t FirstDisc = 0;
     uint8_t NoDiscShown = 0;
     uint8_t TitleScrolling = 0;
-    uint8_t DraggingProgress = 0;
-    uint8_t DraggingVolume = 0;
-    float DragFraction = 0;
     uint8_t DeviceBusyPending = 0;
     // Per track (start minute, start second), then the disc's length; empty means none.
     std::vector<int8_t> TrackTable;
@@ -358,6 +356,7 @@ private:
     TPanelButtons Buttons_;
     DigitEntry Entry_;
     HeldSeek Seek_;
+    PointerDrags Drags_;
     bool PaintPending = true;
     bool Painted = false;
 };

@@ -221,7 +221,7 @@ TEST(TrackText, InDigitModeTheDragShowsDigitsAndNothingIsErased) {
     TPlayerState& state = rig.player.state();
     rig.playFrom(5, 3, 27);
     rig.paint();
-    rig.panel.DraggingProgress = 1;
+    PanelProbe::Drags(rig.panel).BeginProgressDrag();
     state.TrackTime = 0;
     rig.panel.ShowDragPosition(0.36f);
     EXPECT_EQ(Reading(rig.buffer()), "05 21:04 01:30");

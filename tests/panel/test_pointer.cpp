@@ -139,7 +139,7 @@ TEST(PointerDisplay, NothingReactsWhileTheDeviceIsClosed) {
     for (const QPoint at : {kIndicators[0].at, kIndicators[1].at, kIndicators[2].at,
                             kBetweenTheDigits, kOnTheProgressBar, kOnTheVolumeBar}) {
         rig.press(at);
-        EXPECT_EQ(rig.panel.DraggingProgress + rig.panel.DraggingVolume, 0);
+        EXPECT_EQ(rig.panel.Drags().DraggingProgress() + rig.panel.Drags().DraggingVolume(), 0);
         rig.release(at);
     }
     const TPlayerState& after = rig.player.state();
@@ -169,16 +169,16 @@ TEST(PointerProgressDrag, BeyondEitherEndTheFractionStopsAt0And1) {
     PointerRig rig;
     rig.playFrom(2, 1, 0);
     rig.press(kOnTheProgressBar);
-    ASSERT_EQ(rig.panel.DraggingProgress, 1);
+    ASSERT_EQ(rig.panel.Drags().DraggingProgress(), 1);
     for (const Case& c : cases) {
         rig.drag({c.x, 106});
-        EXPECT_FLOAT_EQ(rig.panel.DragFraction, c.fraction) << c.x;
+        EXPECT_FLOAT_EQ(rig.panel.Drags().DragFraction(), c.fraction) << c.x;
         EXPECT_FALSE(rig.cd.Playing) << "the drive stays stopped while dragging";
     }
     // Released at the left end, the track plays from its start.
     rig.drag({50, 106});
     rig.release({50, 106});
-    EXPECT_EQ(rig.panel.DraggingProgress, 0);
+    EXPECT_EQ(rig.panel.Drags().DraggingProgress(), 0);
     EXPECT_EQ(rig.lastRequest(), "play 2 00:00 to 3 00");
     EXPECT_TRUE(rig.cd.Playing);
 }
@@ -267,7 +267,7 @@ TEST(PointerVolumeDrag, FromTheBottomToTheTopOfTheBarTheMixerFollowsEveryMove) {
     // 69 pixels for 100 steps; above and below the bar the level stays at its limit.
     const Case cases[] = {{108, 1}, {109, 0}, {150, 0}, {75, 49}, {40, 100}, {10, 100}};
     rig.press({63, 108});
-    ASSERT_EQ(panel.DraggingVolume, 1);
+    ASSERT_EQ(panel.Drags().DraggingVolume(), 1);
     for (const Case& c : cases) {
         rig.drag({63, c.y});
         EXPECT_EQ(panel.Volume.VolumeLevel, c.level) << c.y;
@@ -276,7 +276,7 @@ TEST(PointerVolumeDrag, FromTheBottomToTheTopOfTheBarTheMixerFollowsEveryMove) {
     }
     rig.drag({63, 75});
     rig.release({63, 75});
-    EXPECT_EQ(panel.DraggingVolume, 0);
+    EXPECT_EQ(panel.Drags().DraggingVolume(), 0);
     // The bar shows the level: blue at its mark, grey above.
     EXPECT_EQ(rig.pixel(63, 109 - 33 + 1), 0xff0000ffu);
     EXPECT_EQ(rig.pixel(63, 109 - 33), 0xff808080u);

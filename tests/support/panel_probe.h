@@ -6,4 +6,5 @@
 // operations reach only through a longer way round.
 struct PanelProbe {
     static DigitEntry& Entry(TWakoraDlgClient& panel) { return panel.Entry_; }
+    static PointerDrags& Drags(TWakoraDlgClient& panel) { return panel.Drags_; }
 };
