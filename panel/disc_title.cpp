@@ -9,7 +9,7 @@
 void TWakoraDlgClient::SetDisplayText(int kind) {
     if (Catalogue) {
         if (std::optional<std::string> text = Catalogue->SetDisplayText(kind))
-            TitleText = std::move(*text);
+            Title_.SetText(std::move(*text));
     }
     ClearTitleArea();
     ShowTitle();

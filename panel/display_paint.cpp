@@ -12,7 +12,7 @@ DisplayGeometry DisplayGeometryOf(const TWakoraDlgClient& panel) {
     metrics.unitY = panel.UnitY;
     metrics.digit = QSize(panel.DigitWidth, panel.DigitHeight);
     metrics.indicator = QSize(panel.IndicatorWidth, panel.IndicatorHeight);
-    metrics.titleWidth = panel.TitleWidth;
+    metrics.titleWidth = panel.Title().TitleWidth();
     metrics.smallTextLine = TrackTextLineHeight();
     return ComputeDisplayGeometry(metrics);
 }

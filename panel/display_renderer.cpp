@@ -107,9 +107,9 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
             }
             FullRedraw = 0;
         }
-    } else if (TitleDirty || CDDevice.CurrentTrack != LastTitleTrack) {
+    } else if (TitleDirty || CDDevice.CurrentTrack != Title_.LastTitleTrack()) {
         SetDisplayText(DiscCatalogue::TrackTitleText);
-        LastTitleTrack = CDDevice.CurrentTrack;
+        Title_.FollowTrack(CDDevice.CurrentTrack);
     }
     if (!State.SeekBackHeld && !State.SeekAheadHeld && !Drags_.DraggingProgress())
         DrawProgressBar(2.0f);

@@ -24,16 +24,12 @@ void TWakoraDlgClient::ClearTitleArea() {
 void TWakoraDlgClient::ShowTitle() {
     if (BackBuffer.isNull())
         return;
-    const QString text = QString::fromStdString(TitleText);
-    if (QFontMetrics(DisplayFont.font()).horizontalAdvance(text) > TitleWidth) {
-        // The scroll steps draw it.
-        TitleScrollOn = 1;
-        ScrollRestart = 1;
+    const QString text = QString::fromStdString(Title_.TitleText());
+    if (QFontMetrics(DisplayFont.font()).horizontalAdvance(text) > Title_.TitleWidth()) {
+        Title_.StartScrolling();
         ClearTitleArea();
-        TitleScrolling = 1;
     } else {
-        TitleScrollOn = 0;
-        TitleScrolling = 0;
+        Title_.StopScrolling();
         const DisplayGeometry g = DisplayGeometryOf(*this);
         QPainter painter(&BackBuffer);
         ShowArea(*this, DrawOpaqueText(painter, DisplayFont.font(), DisplayFont.colour(), text,
@@ -45,40 +41,26 @@ void TWakoraDlgClient::ShowTitle() {
 void TWakoraDlgClient::ScrollTitleStep() {
     if (BackBuffer.isNull())
         return;
-    DisplayVariables& v = DisplayVars;
     const DisplayGeometry g = DisplayGeometryOf(*this);
-    if (!v.ScrollPlaced) {
-        v.ScrollPlaced = true;
-        v.ScrollClip = g.titleArea;
-        v.ScrollX = g.titleOrigin.x();
-        v.ScrollY = g.titleOrigin.y();
-    }
-    if (ScrollRestart) {
-        v.ScrollTrack = CDDevice.CurrentTrack;
-        ScrollRestart = 0;
-    }
+    Title_.PrepareStep(g.titleArea, g.titleOrigin, CDDevice.CurrentTrack);
 
     // The opaque cell overdraws the previous step; every title ends in a space, which wipes
     // the two columns the text has left behind.
-    const QString text = QString::fromStdString(TitleText);
+    const QString text = QString::fromStdString(Title_.TitleText());
     const int width = QFontMetrics(DisplayFont.font()).horizontalAdvance(text);
     {
         QPainter painter(&BackBuffer);
         ShowArea(*this, DrawOpaqueText(painter, DisplayFont.font(), DisplayFont.colour(), text,
-                                       QPoint(v.ScrollX, v.ScrollY), v.ScrollClip));
+                                       Title_.ScrollPosition(), Title_.ScrollClip()));
     }
-    v.ScrollX -= 2;
-    // Once its right end has passed the area's left edge, it enters again at the right edge.
-    const double left = UnitX * 3.8;
-    if (left > width + v.ScrollX)
-        v.ScrollX = static_cast<int>(left + TitleWidth);
+    Title_.AdvanceScroll(width, UnitX);
 
-    if (++v.ScrollSteps >= 10 && !State.SeekBackHeld && !State.SeekAheadHeld &&
+    if (Title_.ProgressBarDue() && !State.SeekBackHeld && !State.SeekAheadHeld &&
         !Drags_.DraggingProgress()) {
-        v.ScrollSteps = 0;
+        Title_.ProgressBarDrawn();
         DrawProgressBar(2.0f);
     }
-    if (CDDevice.CurrentTrack != v.ScrollTrack)
+    if (CDDevice.CurrentTrack != Title_.ScrollTrack())
         SetDisplayText(DiscCatalogue::TrackTitleText);
 }
 
@@ -111,7 +93,7 @@ void TWakoraDlgClient::DrawTrackText(int track, const std::array<int, 4>& timeDi
     const QString line = QString::fromLatin1(text);
     const QFont& font = TrackTextFont();
     const QFontMetrics metrics(font);
-    TitleExtent = QSize(metrics.horizontalAdvance(line), metrics.height());
+    Title_.SetExtent(QSize(metrics.horizontalAdvance(line), metrics.height()));
     QPainter painter(&BackBuffer);
     ShowArea(*this, DrawOpaqueText(painter, font, DisplayFont.colour(), line,
                                    DisplayGeometryOf(*this).trackTextOrigin));
@@ -120,7 +102,7 @@ void TWakoraDlgClient::DrawTrackText(int track, const std::array<int, 4>& timeDi
 void TWakoraDlgClient::ClearTrackText() {
     if (BackBuffer.isNull() || State.Display != 0)
         return;
-    const QRect area(DisplayGeometryOf(*this).trackTextOrigin, TitleExtent);
+    const QRect area(DisplayGeometryOf(*this).trackTextOrigin, Title_.TitleExtent());
     QPainter(&BackBuffer).fillRect(area, QColor::fromRgb(kDisplayBlack));
     ShowArea(*this, area);
 }

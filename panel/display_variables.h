@@ -18,15 +18,6 @@ struct DisplayVariables {
     int32_t DiscMinutes = 0;
     int32_t DiscSeconds = 0;
 
-    // Where the scrolling title stands. Set by the first scroll step only, so a new title
-    // goes on from where the previous one had got to.
-    bool ScrollPlaced = false;
-    int32_t ScrollX = 0;
-    int32_t ScrollY = 0;
-    QRect ScrollClip;
-    int32_t ScrollTrack = 0; // CurrentTrack when the title started scrolling
-    int32_t ScrollSteps = 0; // since the scroller last drew the progress bar
-
     // The volume bar's place, fixed by its first drawing and kept when the window changes.
     struct VolumePlace {
         bool placed = false;

@@ -221,8 +221,7 @@ void TWakoraDlgClient::ToggleDisplay() {
     } else {
         State.Display = 1;
         FullRedraw = 1;
-        TitleScrollOn = 0;
-        TitleScrolling = 0;
+        Title_.StopScrolling();
         RefreshDisplay(false);
     }
 }

@@ -66,7 +66,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     TitleStatic->setTextFormat(Qt::PlainText);
 
     HelpUsed = 0;
-    TitleScrollOn = 0;
 
     const QImage& digit = Picture(PictureId::Digit0);
     DigitWidth = digit.width();
@@ -141,7 +140,7 @@ void TWakoraDlgClient::SetupWindow() {
     ClientArea = rect();
     UnitX = ClientArea.width() / 20;
     UnitY = ClientArea.height() / 10;
-    TitleWidth = static_cast<int>(UnitX * 11.5);
+    Title_.SetWidth(static_cast<int>(UnitX * 11.5));
 
     EnterCycleState(CycleState::WaitingForDisc);
 

@@ -11,6 +11,7 @@
 #include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
 #include "panel/pointer_drags.h"
+#include "panel/scrolling_title.h"
 #include "panel/title_font.h"
 #include "panel/volume_bar.h"
 
@@ -109,6 +110,7 @@ public:
     const DigitEntry& Entry() const { return Entry_; }
     const HeldSeek& Seek() const { return Seek_; }
     const PointerDrags& Drags() const { return Drags_; }
+    const ScrollingTitle& Title() const { return Title_; }
 
     // ---- Timer cycle (timer_cycle.cpp, seek_by_buttons.cpp).
     // Moves the cycle to `next`: the other state timers stop, next's timer starts (again).
@@ -311,7 +313,6 @@ public:
     QRect RandomRect;
     QRect DisplayToggleRect;
     QPoint RightClickPoint;
-    uint8_t ScrollRestart = 0;
     uint8_t HelpUsed = 0;
     uint8_t ContinuousDirty = 0;
     uint8_t RandomDirty = 0;
@@ -319,17 +320,14 @@ public:
     uint8_t TitleDirty = 0;
     uint8_t FirstDisc = 0;
     uint8_t NoDiscShown = 0;
-    uint8_t TitleScrolling = 0;
     uint8_t DeviceBusyPending = 0;
     // Per track (start minute, start second), then the disc's length; empty means none.
     std::vector<int8_t> TrackTable;
     uint8_t FullRedraw = 0;
     std::array<int, 10> ShownDigits{}; // 50: nothing shown in that slot
-    std::string TitleText;
     QRect ClientArea;
     std::string MusicBoxIniName;
     std::string CdPlayerIniName;
-    int TitleWidth = 0;
     QLabel* TitleStatic = nullptr; // control 125: title and artist of the disc
     // The command menu, the hints and the help engine.
     PanelMenus Menus;
@@ -342,10 +340,7 @@ public:
     // State of the timer cycle and the display that lives as long as the panel.
     uint8_t PollRunning = 0;
     uint8_t DiscChanged = 0;
-    uint8_t TitleScrollOn = 0;
-    QSize TitleExtent;
     int32_t SwitchCounter = 0;
-    int32_t LastTitleTrack = 0;
     PanelCycleState Cycle;
     DisplayVariables DisplayVars;
 
@@ -357,6 +352,7 @@ private:
     DigitEntry Entry_;
     HeldSeek Seek_;
     PointerDrags Drags_;
+    ScrollingTitle Title_;
     bool PaintPending = true;
     bool Painted = false;
 };

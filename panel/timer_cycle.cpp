@@ -148,10 +148,8 @@ void TWakoraDlgClient::TakeInDisc() {
         TitleStatic->setText(Alarm.missedNotice);
         Alarm.missedNotice.clear();
     }
-    if (TitleScrolling) {
-        TitleScrolling = 0;
-        TitleScrollOn = 0;
-    }
+    if (Title_.TitleScrolling())
+        Title_.StopScrolling();
     EnterCycleState(CycleState::Polling);
     ActivateHints();
     NoDiscShown = 0;
@@ -214,7 +212,7 @@ void TWakoraDlgClient::PollTick() {
         CDDevice.LoadDiscRecord();
         DiscChanged = 0;
     }
-    if (!TitleScrollOn)
+    if (!Title_.TitleScrollOn())
         RefreshDisplay(false);
     FollowVolume();
     if (State.Switch) {
@@ -232,10 +230,8 @@ void TWakoraDlgClient::PollTick() {
     }
     // Nothing is polled while the window is minimised; the device goes on with the order.
     if (window()->isMinimized()) {
-        if (TitleScrolling) {
-            TitleScrolling = 0;
-            TitleScrollOn = 0;
-        }
+        if (Title_.TitleScrolling())
+            Title_.StopScrolling();
         EnterCycleState(CycleState::Minimised);
     }
 }
@@ -270,7 +266,7 @@ void TWakoraDlgClient::UpdateIdleSteps() {
         else if (!wanted && running)
             Time.killTimer(*this, id);
     };
-    keep(PanelTimer::TitleScroll, idle && TitleScrollOn, kScrollStep);
+    keep(PanelTimer::TitleScroll, idle && Title_.TitleScrollOn(), kScrollStep);
     keep(PanelTimer::ProgressBlink, idle && Entry_.DigitBlink(), kBlinkStep);
 }
 
@@ -278,7 +274,7 @@ void TWakoraDlgClient::IdleStep(int id) {
     // UpdateIdleSteps, right after, stops a step whose flag has gone.
     if (State.AlarmOn)
         return;
-    if (id == PanelTimer::TitleScroll && TitleScrollOn)
+    if (id == PanelTimer::TitleScroll && Title_.TitleScrollOn())
         ScrollTitleStep();
     else if (id == PanelTimer::ProgressBlink && Entry_.DigitBlink())
         DrawProgressBar(2.0f);

@@ -457,7 +457,7 @@ TEST(PlayListEditor, DoneShowsTheNewTitlesAtOnceInTheTitleLineTheDisplayAndTheTi
     TWakoraDlgClient& panel = rig.player.panel();
     rig.player.device().PlayTrack(2);
     panel.SetDisplayText(DiscCatalogue::TrackTitleText);
-    EXPECT_EQ(panel.TitleText, "Second Light ");
+    EXPECT_EQ(panel.Title().TitleText(), "Second Light ");
 }
 
 TEST(PlayListEditor, AnEntryStaysWithItsTrackWhenTracksShareATitle) {

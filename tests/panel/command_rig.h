@@ -6,6 +6,7 @@
 #include "core/player_state.h"
 #include "panel/player_panel.h"
 #include "res/pictures.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <array>

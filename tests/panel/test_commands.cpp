@@ -451,13 +451,12 @@ TEST(DisplayToggles, DisplayModeGoesToTheTitleAndBack) {
     panel.Command(MenuId::DisplayTrackTimes);
     EXPECT_EQ(rig.state().Display, 0);
 
-    panel.TitleScrollOn = 1;
-    panel.TitleScrolling = 1;
+    PanelProbe::Title(panel).StartScrolling();
     panel.FullRedraw = 0;
     panel.Command(MenuId::DisplayTrackTimes);
     EXPECT_EQ(rig.state().Display, 1);
-    EXPECT_EQ(panel.TitleScrollOn, 0);
-    EXPECT_EQ(panel.TitleScrolling, 0);
+    EXPECT_EQ(panel.Title().TitleScrollOn(), 0);
+    EXPECT_EQ(panel.Title().TitleScrolling(), 0);
     EXPECT_TRUE(rig.log().empty());
 }
 

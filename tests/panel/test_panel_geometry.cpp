@@ -35,7 +35,7 @@ TEST(PanelGeometry, StandardPicturesGiveTheWorkedExample) {
 
     EXPECT_EQ(panel.UnitX, 25);
     EXPECT_EQ(panel.UnitY, 18);
-    EXPECT_EQ(panel.TitleWidth, 287);
+    EXPECT_EQ(panel.Title().TitleWidth(), 287);
     EXPECT_EQ(panel.ClientArea, QRect(0, 0, 507, 189));
     EXPECT_EQ(panel.DisplayRect, Edges(50, 20, 457, 122));
     EXPECT_EQ(panel.ContinuousRect, Edges(405, 20, 457, 48));

@@ -104,7 +104,7 @@ TEST(PointerDisplay, AClickSwitchesToTheTitleAndASecondBackToEveryDigit) {
 
     rig.click(kBetweenTheDigits);
     EXPECT_EQ(rig.player.state().Display, 0);
-    EXPECT_EQ(rig.panel.TitleText, "Track 5 ");
+    EXPECT_EQ(rig.panel.Title().TitleText(), "Track 5 ");
     EXPECT_EQ(Reading(rig.buffer()), "?? ??:?? ??:??");
     bool ink = false;
     for (int x = 95; x < 382 && !ink; ++x)

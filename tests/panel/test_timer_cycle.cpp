@@ -32,7 +32,7 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
     Advance(1s);
     ExpectState(CycleState::WaitingForDisc);
     EXPECT_EQ(panel().NoDiscShown, 1);
-    EXPECT_EQ(panel().TitleText, "No audio CD ");
+    EXPECT_EQ(panel().Title().TitleText(), "No audio CD ");
     EXPECT_TRUE(ButtonsShow(ButtonState::NoDisc));
     // The settings were read at start-up, before any disc: the first run stored its defaults.
     EXPECT_TRUE(SettingsStored(*player));
@@ -293,7 +293,7 @@ TEST_F(TimerCycleTest, ADeviceHeldByAnotherProgramShowsCdInUseAfterEachPaint) {
     Advance(1s);
     ExpectState(CycleState::WaitingForDisc);
     EXPECT_EQ(panel().DeviceBusyPending, 0);
-    EXPECT_EQ(panel().TitleText, "CD in use ");
+    EXPECT_EQ(panel().Title().TitleText(), "CD in use ");
     EXPECT_TRUE(ButtonsShow(ButtonState::NoDisc));
 
     // Until the next paint it is not shown again.
@@ -341,7 +341,7 @@ TEST_F(TimerCycleTest, IdleStepsAreTimersThatRunWhileTheirFlagIsSetAndTheAlarmIs
         WriteText(*key, "0", std::string(80, 'W'));
     }
     panel().Command(MenuId::DisplayTrackTimes);
-    ASSERT_EQ(panel().TitleScrollOn, 1);
+    ASSERT_EQ(panel().Title().TitleScrollOn(), 1);
     EXPECT_TRUE(running(PanelTimer::TitleScroll));
     Advance(700ms);
     EXPECT_TRUE(running(PanelTimer::TitleScroll));

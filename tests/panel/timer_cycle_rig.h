@@ -8,6 +8,7 @@
 #include "core/player_state.h"
 #include "panel/player_panel.h"
 #include "settings/settings_store.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <gtest/gtest.h>

@@ -7,4 +7,5 @@
 struct PanelProbe {
     static DigitEntry& Entry(TWakoraDlgClient& panel) { return panel.Entry_; }
     static PointerDrags& Drags(TWakoraDlgClient& panel) { return panel.Drags_; }
+    static ScrollingTitle& Title(TWakoraDlgClient& panel) { return panel.Title_; }
 };
