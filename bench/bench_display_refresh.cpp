@@ -8,6 +8,7 @@
 #include "cd/cd_control.h"
 #include "panel/player_panel.h"
 #include "side_by_side.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ struct PlayingPanel {
         player.detectDisc();
         panel.BuildTrackTable();
         playAt(27);
-        panel.FullRedraw = 1;
+        PanelProbe::Model(panel).RequestFullRedraw();
         panel.RefreshDisplay(false);
     }
 
@@ -52,7 +53,7 @@ void BM_PollTickRefresh(benchmark::State& state, Change change) {
             second = second == 27 ? 28 : 27;
         rig.playAt(second);
         if (change == Change::FullRedraw)
-            rig.panel.FullRedraw = 1;
+            PanelProbe::Model(rig.panel).RequestFullRedraw();
         state.ResumeTiming();
         rig.panel.RefreshDisplay(false);
     }

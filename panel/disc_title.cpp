@@ -13,7 +13,7 @@ void TWakoraDlgClient::SetDisplayText(int kind) {
     }
     ClearTitleArea();
     ShowTitle();
-    TitleDirty = 0;
+    Model_.TitleDrawn();
 }
 
 void TWakoraDlgClient::ShowDiscTitle() {

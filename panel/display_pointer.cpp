@@ -16,7 +16,7 @@ void TWakoraDlgClient::EvLButtonDown(QPoint p) {
         return;
     if (ContinuousRect.contains(p)) {
         State.ContPlay = !State.ContPlay;
-        ContinuousDirty = 1;
+        Model_.MarkIndicatorDirty(DisplayModel::Indicator::Continuous);
         RedrawIndicators();
     }
     if (IntroRect.contains(p)) {
@@ -24,12 +24,12 @@ void TWakoraDlgClient::EvLButtonDown(QPoint p) {
         // The entry playing now starts again in the new mode; a stopped player stays so.
         if (CDDevice.Playing)
             CDDevice.Play();
-        IntroDirty = 1;
+        Model_.MarkIndicatorDirty(DisplayModel::Indicator::Intro);
         RedrawIndicators();
     }
     if (RandomRect.contains(p)) {
         State.RandPlay = !State.RandPlay;
-        RandomDirty = 1;
+        Model_.MarkIndicatorDirty(DisplayModel::Indicator::Random);
         RedrawIndicators();
     }
     const bool inProgress = DisplayGeometryOf(*this).progressPress.contains(p);

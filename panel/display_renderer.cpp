@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -58,7 +59,7 @@ void TWakoraDlgClient::PaintDisplay() {
     VerticalLine(painter, R, T - 1, B + 2, kWhite);
     VerticalLine(painter, R + 1, T - 2, B + 2, kWhite);
 
-    FullRedraw = ContinuousDirty = IntroDirty = RandomDirty = TitleDirty = 1;
+    Model_.MarkAllDirty();
     DrawIndicators(painter);
     painter.end();
     ShowArea(*this, BackBuffer.rect());
@@ -77,24 +78,26 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
     if (State.Display == 1) {
         if (given) {
             if (digits)
-                DisplayDigits = *digits;
+                Model_.SetDigits(*digits);
         } else if (!Drags_.DraggingProgress()) {
             // In slot order: slot 0 reads the position that the later slots show.
+            std::array<int, 10> values{};
             for (int i = 0; i < 10; ++i)
-                DisplayDigits[i] = DigitValue(i);
+                values[i] = DigitValue(i);
+            Model_.SetDigits(values);
         }
         const DisplayGeometry g = DisplayGeometryOf(*this);
         const QSize digitSize(DigitWidth, DigitHeight);
         QPainter painter(&BackBuffer);
         for (int i = 0; i < 10; ++i) {
-            if (DisplayDigits[i] == ShownDigits[i] && !FullRedraw)
+            if (!Model_.DigitDue(i))
                 continue;
-            const int d = std::clamp(DisplayDigits[i], 0, 9);
+            const int d = std::clamp(Model_.DisplayDigits()[i], 0, 9);
             CopyPicture(*this, painter, DigitBitmaps[d], g.digitSlots[i]);
             ShowArea(*this, QRect(g.digitSlots[i], digitSize));
         }
-        ShownDigits = DisplayDigits;
-        if (FullRedraw) {
+        Model_.DigitsShown();
+        if (Model_.FullRedraw()) {
             for (const PicturePlace& place : g.colons) {
                 const QImage& colon = Picture(place.picture);
                 CopyPicture(*this, painter, colon, place.at);
@@ -105,9 +108,9 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
                 CopyPicture(*this, painter, label, place.at);
                 ShowArea(*this, QRect(place.at, label.size()));
             }
-            FullRedraw = 0;
+            Model_.FullRedrawDone();
         }
-    } else if (TitleDirty || CDDevice.CurrentTrack != Title_.LastTitleTrack()) {
+    } else if (Model_.TitleDirty() || CDDevice.CurrentTrack != Title_.LastTitleTrack()) {
         SetDisplayText(DiscCatalogue::TrackTitleText);
         Title_.FollowTrack(CDDevice.CurrentTrack);
     }
@@ -116,31 +119,19 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
 }
 
 int TWakoraDlgClient::DigitValue(int slot) {
-    if (!CDDevice.DeviceOpen || TrackTable.empty())
+    if (!CDDevice.DeviceOpen || Model_.TrackTable().empty())
         return 0;
-    DisplayVariables& v = DisplayVars;
     if (slot == 0) {
-        // Entry t − 1 is the track's start, entry t the next one's. After the last track
-        // comes the disc's length, counted from the first track's start: the end of the
-        // last track lies that far beyond entry 0.
-        const int t = CDDevice.CurrentTrack;
-        const int tracks = static_cast<int>(TrackTable.size() / 2) - 1;
-        if (t >= 1 && t <= tracks) {
-            const auto entry = [this](int i) {
-                return TrackTable[2 * i] * 60 + TrackTable[2 * i + 1];
-            };
-            const int start = entry(t - 1);
-            const int next = t < tracks ? entry(t) : entry(0) + entry(tracks);
+        if (const std::optional<DisplayModel::TrackBounds> bounds =
+                Model_.BoundsOf(CDDevice.CurrentTrack)) {
             // A disc that stands is shown at the start of the track that Play would play,
             // wherever the drive's head was left: position, track time and progress bar all
             // tell the same place.
             const int position = DiscStands()
-                                     ? start
+                                     ? bounds->start
                                      : Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition,
                                                                     CDControl::StatusItem, 0));
-            v.DiscMinutes = position / 60;
-            v.DiscSeconds = position % 60;
-            v.TrackSeconds = State.TrackTime ? next - position : position - start;
+            Model_.TakePosition(position, *bounds, State.TrackTime != 0);
         }
     }
     switch (slot) {
@@ -149,15 +140,15 @@ int TWakoraDlgClient::DigitValue(int slot) {
         return TwoDigits(CDDevice.CurrentTrack)[slot];
     case 2:
     case 3:
-        return TwoDigits(v.DiscMinutes)[slot - 2];
+        return TwoDigits(Model_.DiscMinutes())[slot - 2];
     case 4:
     case 5:
-        return TwoDigits(v.DiscSeconds)[slot - 4];
+        return TwoDigits(Model_.DiscSeconds())[slot - 4];
     case 6:
     case 7:
     case 8:
     case 9:
-        return TimeDigits(v.TrackSeconds)[slot - 6];
+        return TimeDigits(Model_.TrackSeconds())[slot - 6];
     default:
         return 0;
     }
@@ -170,41 +161,31 @@ bool TWakoraDlgClient::DiscStands() const {
 }
 
 void TWakoraDlgClient::BuildTrackTable() {
-    const int n = std::max(CDDevice.GetNumTracks(), 0);
-    TrackTable.assign(2 * static_cast<size_t>(n) + 2, 0);
-    for (int k = 1; k <= n; ++k) {
-        const CDControl::TTimeInfo& start = CDDevice.GetTimeInfo(
-            CDControl::StatusPosition, CDControl::StatusItem | CDControl::StatusTrack, k);
-        TrackTable[2 * k - 2] = static_cast<int8_t>(start.Minutes);
-        TrackTable[2 * k - 1] = static_cast<int8_t>(start.Seconds);
-    }
-    const CDControl::TTimeInfo& length =
-        CDDevice.GetTimeInfo(CDControl::StatusLength, CDControl::StatusItem, 0);
-    TrackTable[2 * n] = static_cast<int8_t>(length.Minutes);
-    TrackTable[2 * n + 1] = static_cast<int8_t>(length.Seconds);
+    Model_.BuildTrackTable(CDDevice);
 }
 
 void TWakoraDlgClient::DrawIndicators(QPainter& painter) {
+    using Which = DisplayModel::Indicator;
     struct Indicator {
+        Which which;
         uint8_t on;
-        uint8_t& dirty;
         int onPicture;
         int offPicture;
         const QRect& square;
     };
     const Indicator indicators[] = {
-        {State.ContPlay, ContinuousDirty, PictureId::ContinuousOn, PictureId::ContinuousOff,
+        {Which::Continuous, State.ContPlay, PictureId::ContinuousOn, PictureId::ContinuousOff,
          ContinuousRect},
-        {State.IntroPlay, IntroDirty, PictureId::IntroOn, PictureId::IntroOff, IntroRect},
-        {State.RandPlay, RandomDirty, PictureId::RandomOn, PictureId::RandomOff, RandomRect},
+        {Which::Intro, State.IntroPlay, PictureId::IntroOn, PictureId::IntroOff, IntroRect},
+        {Which::Random, State.RandPlay, PictureId::RandomOn, PictureId::RandomOff, RandomRect},
     };
     for (const Indicator& indicator : indicators) {
-        if (!indicator.dirty)
+        if (!Model_.IndicatorDirty(indicator.which))
             continue;
         const QImage& picture = Picture(indicator.on ? indicator.onPicture : indicator.offPicture);
         CopyPicture(*this, painter, picture, indicator.square.topLeft());
         ShowArea(*this, QRect(indicator.square.topLeft(), picture.size()));
-        indicator.dirty = 0;
+        Model_.IndicatorDrawn(indicator.which);
     }
 }
 

@@ -12,12 +12,6 @@
 // The display's own variables, which live as long as the panel (the panel holds one as
 // DisplayVars). GUI thread only.
 struct DisplayVariables {
-    // Track time in digit slots 6–9, seconds: remaining with TrackTime set, else elapsed.
-    int32_t TrackSeconds = 0;
-    // The disc position in slots 2–5, read together with TrackSeconds.
-    int32_t DiscMinutes = 0;
-    int32_t DiscSeconds = 0;
-
     // The volume bar's place, fixed by its first drawing and kept when the window changes.
     struct VolumePlace {
         bool placed = false;

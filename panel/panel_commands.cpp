@@ -66,7 +66,7 @@ void TWakoraDlgClient::PlayChosenTrack(int track) {
     CDDevice.PlayTrack(track);
     if (State.IntroPlay) {
         State.IntroPlay = 0;
-        IntroDirty = 1;
+        Model_.MarkIndicatorDirty(DisplayModel::Indicator::Intro);
         RedrawIndicators();
     }
 }
@@ -180,13 +180,13 @@ void TWakoraDlgClient::CmEditPlayList() {
 
 void TWakoraDlgClient::CmToggleContinuous() {
     State.ContPlay = !State.ContPlay;
-    ContinuousDirty = 1;
+    Model_.MarkIndicatorDirty(DisplayModel::Indicator::Continuous);
     RedrawIndicators();
 }
 
 void TWakoraDlgClient::CmToggleIntro() {
     State.IntroPlay = !State.IntroPlay;
-    IntroDirty = 1;
+    Model_.MarkIndicatorDirty(DisplayModel::Indicator::Intro);
     RedrawIndicators();
     // The entry at the cursor plays in the new mode, also from Stopped or Paused, as long as
     // there is a disc to play (Play or Pause usable).
@@ -199,7 +199,7 @@ void TWakoraDlgClient::CmToggleIntro() {
 
 void TWakoraDlgClient::CmToggleRandom() {
     State.RandPlay = !State.RandPlay;
-    RandomDirty = 1;
+    Model_.MarkIndicatorDirty(DisplayModel::Indicator::Random);
     RedrawIndicators();
 }
 
@@ -216,11 +216,11 @@ void TWakoraDlgClient::ToggleDisplay() {
     ClearTitleArea();
     if (State.Display) {
         State.Display = 0;
-        TitleDirty = 1;
+        Model_.MarkTitleDirty();
         SetDisplayText(0);
     } else {
         State.Display = 1;
-        FullRedraw = 1;
+        Model_.RequestFullRedraw();
         Title_.StopScrolling();
         RefreshDisplay(false);
     }

@@ -75,8 +75,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display reacts to the pointer passing over it, not only while a button is held.
     setMouseTracking(true);
-    TrackTable.clear();
-    ShownDigits.fill(50);
 
     MusicBoxIniName = "musicbox.ini";
     CdPlayerIniName = "cdplayer.ini";
@@ -97,7 +95,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
 
     for (int d = 0; d < 10; ++d)
         DigitBitmaps[d] = Picture(PictureId::Digit0 + d);
-    DisplayDigits.fill(0);
 
     if (!ReadDisplayFont())
         DisplayFont = TitleFont();

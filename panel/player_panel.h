@@ -5,6 +5,7 @@
 #include "core/time_service.h"
 #include "panel/command_menu.h"
 #include "panel/digit_entry.h"
+#include "panel/display_model.h"
 #include "panel/display_variables.h"
 #include "panel/fly_by_hints.h"
 #include "panel/held_seek.h"
@@ -107,6 +108,7 @@ public:
     QLabel* TitleLine() const { return TitleStatic; }
 
     // ---- The parts, to read.
+    const DisplayModel& Model() const { return Model_; }
     const DigitEntry& Entry() const { return Entry_; }
     const HeldSeek& Seek() const { return Seek_; }
     const PointerDrags& Drags() const { return Drags_; }
@@ -301,7 +303,6 @@ public:
     VolumeControl Volume;
     QRect DisplayRect;
     std::array<QImage, 10> DigitBitmaps; // digit d is DigitBitmaps[d]
-    std::array<int, 10> DisplayDigits{};
     // Stands for the display's device contexts: every display drawing goes here first.
     QImage BackBuffer;
     QPen GrayPen;
@@ -314,17 +315,9 @@ public:
     QRect DisplayToggleRect;
     QPoint RightClickPoint;
     uint8_t HelpUsed = 0;
-    uint8_t ContinuousDirty = 0;
-    uint8_t RandomDirty = 0;
-    uint8_t IntroDirty = 0;
-    uint8_t TitleDirty = 0;
     uint8_t FirstDisc = 0;
     uint8_t NoDiscShown = 0;
     uint8_t DeviceBusyPending = 0;
-    // Per track (start minute, start second), then the disc's length; empty means none.
-    std::vector<int8_t> TrackTable;
-    uint8_t FullRedraw = 0;
-    std::array<int, 10> ShownDigits{}; // 50: nothing shown in that slot
     QRect ClientArea;
     std::string MusicBoxIniName;
     std::string CdPlayerIniName;
@@ -349,6 +342,7 @@ private:
     friend struct PanelProbe;
 
     TPanelButtons Buttons_;
+    DisplayModel Model_;
     DigitEntry Entry_;
     HeldSeek Seek_;
     PointerDrags Drags_;

@@ -452,7 +452,7 @@ TEST(DisplayToggles, DisplayModeGoesToTheTitleAndBack) {
     EXPECT_EQ(rig.state().Display, 0);
 
     PanelProbe::Title(panel).StartScrolling();
-    panel.FullRedraw = 0;
+    PanelProbe::Model(panel).FullRedrawDone();
     panel.Command(MenuId::DisplayTrackTimes);
     EXPECT_EQ(rig.state().Display, 1);
     EXPECT_EQ(panel.Title().TitleScrollOn(), 0);

@@ -129,7 +129,7 @@ TEST(DisplayPaint, RedrawsEveryDigitColonAndLabelEachTime) {
     const uint64_t before = rig.copies();
     rig.paint();
     EXPECT_EQ(rig.copies() - before, 21u);
-    EXPECT_EQ(rig.panel.FullRedraw, 0);
+    EXPECT_EQ(rig.panel.Model().FullRedraw(), 0);
 }
 
 TEST(DisplayRefresh, WorkedReadings) {
@@ -267,7 +267,7 @@ TEST(DisplayRefresh, EveryDigitIsZeroWithTheDeviceClosedOrNoTrackTable) {
     {
         DisplayRig rig;
         rig.playFrom(5, 3, 27);
-        rig.panel.TrackTable.clear();
+        PanelProbe::Model(rig.panel).ClearTrackTable();
         rig.panel.RefreshDisplay(false);
         EXPECT_EQ(Reading(rig.buffer()), "00 00:00 00:00");
     }
@@ -295,7 +295,7 @@ TEST(DisplayRefresh, HundredMinutesOrMoreShowAs99) {
 TEST(TrackTable, HoldsEveryTrackStartThenTheDiscLength) {
     DisplayRig rig;
     const std::vector<int8_t> expected = {0, 2, 4, 2, 8, 32, 13, 32, 17, 37, 21, 47, 25, 45};
-    EXPECT_EQ(rig.panel.TrackTable, expected);
+    EXPECT_EQ(rig.panel.Model().TrackTable(), expected);
 }
 
 TEST(ProgressBar, FillAndMarkerAlongTheBar) {

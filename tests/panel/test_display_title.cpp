@@ -145,7 +145,7 @@ TEST(DisplayTitle, APaintInTitleModeReadsAndDrawsTheTitleAgain) {
     rig.writeTrackTitle(2, "New");
     rig.paint();
     EXPECT_EQ(rig.panel.Title().TitleText(), "New ");
-    EXPECT_EQ(rig.panel.TitleDirty, 0);
+    EXPECT_EQ(rig.panel.Model().TitleDirty(), 0);
     EXPECT_GE(InkColumns(rig.buffer(), kTitleArea).first, 95);
 }
 
@@ -163,10 +163,10 @@ TEST(DisplayTitle, DisplayTextKinds) {
     TitleRig rig;
     rig.playFrom(2, 0, 0);
     for (const Case& c : cases) {
-        rig.panel.TitleDirty = 1;
+        PanelProbe::Model(rig.panel).MarkTitleDirty();
         rig.panel.SetDisplayText(c.kind);
         EXPECT_EQ(rig.panel.Title().TitleText(), c.text) << c.kind;
-        EXPECT_EQ(rig.panel.TitleDirty, 0);
+        EXPECT_EQ(rig.panel.Model().TitleDirty(), 0);
     }
 }
 

@@ -190,7 +190,7 @@ TEST(PanelState, PathsFontAndDiscWait) {
         player.time.runningCount(panel, {PanelTimer::Digit, PanelTimer::Poll, PanelTimer::Seek,
                                          PanelTimer::Iconic, PanelTimer::Alarm}),
         0);
-    for (const int shown : panel.ShownDigits)
+    for (const int shown : panel.Model().ShownDigits())
         EXPECT_EQ(shown, 50);
 }
 

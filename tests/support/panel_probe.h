@@ -5,6 +5,7 @@
 // Reaches the panel's parts where a test sets up a state in one step that the panel's
 // operations reach only through a longer way round.
 struct PanelProbe {
+    static DisplayModel& Model(TWakoraDlgClient& panel) { return panel.Model_; }
     static DigitEntry& Entry(TWakoraDlgClient& panel) { return panel.Entry_; }
     static PointerDrags& Drags(TWakoraDlgClient& panel) { return panel.Drags_; }
     static ScrollingTitle& Title(TWakoraDlgClient& panel) { return panel.Title_; }
