@@ -1,20 +1,11 @@
 #include "panel/display_paint.h"
 
 #include "panel/player_panel.h"
-#include "panel/track_text_font.h"
 
 #include <QFontMetrics>
 
 DisplayGeometry DisplayGeometryOf(const TWakoraDlgClient& panel) {
-    DisplayMetrics metrics;
-    metrics.display = panel.DisplayRect;
-    metrics.unitX = panel.UnitX;
-    metrics.unitY = panel.UnitY;
-    metrics.digit = QSize(panel.DigitWidth, panel.DigitHeight);
-    metrics.indicator = QSize(panel.IndicatorWidth, panel.IndicatorHeight);
-    metrics.titleWidth = panel.Title().TitleWidth();
-    metrics.smallTextLine = TrackTextLineHeight();
-    return ComputeDisplayGeometry(metrics);
+    return panel.Layout().Geometry(panel.Title().TitleWidth());
 }
 
 void CopyPicture(TWakoraDlgClient& panel, QPainter& painter, const QImage& picture, QPoint at) {

@@ -14,12 +14,12 @@
 void TWakoraDlgClient::EvLButtonDown(QPoint p) {
     if (!CDDevice.DeviceOpen)
         return;
-    if (ContinuousRect.contains(p)) {
+    if (Layout_.ContinuousRect().contains(p)) {
         State.ContPlay = !State.ContPlay;
         Model_.MarkIndicatorDirty(DisplayModel::Indicator::Continuous);
         RedrawIndicators();
     }
-    if (IntroRect.contains(p)) {
+    if (Layout_.IntroRect().contains(p)) {
         State.IntroPlay = !State.IntroPlay;
         // The entry playing now starts again in the new mode; a stopped player stays so.
         if (CDDevice.Playing)
@@ -27,14 +27,14 @@ void TWakoraDlgClient::EvLButtonDown(QPoint p) {
         Model_.MarkIndicatorDirty(DisplayModel::Indicator::Intro);
         RedrawIndicators();
     }
-    if (RandomRect.contains(p)) {
+    if (Layout_.RandomRect().contains(p)) {
         State.RandPlay = !State.RandPlay;
         Model_.MarkIndicatorDirty(DisplayModel::Indicator::Random);
         RedrawIndicators();
     }
     const bool inProgress = DisplayGeometryOf(*this).progressPress.contains(p);
-    const bool inVolume = Volume.HasVolumeControl && VolumeRect.contains(p);
-    if (DisplayToggleRect.contains(p) && !inProgress && !inVolume &&
+    const bool inVolume = Volume.HasVolumeControl && Layout_.VolumeRect().contains(p);
+    if (Layout_.DisplayToggleRect().contains(p) && !inProgress && !inVolume &&
         CDDevice.GetStatus() != static_cast<int32_t>(DriveMode::Open))
         ToggleDisplay();
     if (inProgress) {
@@ -48,7 +48,7 @@ void TWakoraDlgClient::EvLButtonDown(QPoint p) {
 }
 
 void TWakoraDlgClient::EvMouseMove(QPoint p) {
-    switch (Drags_.FollowPointer(DisplayRect.contains(p))) {
+    switch (Drags_.FollowPointer(Layout_.DisplayRect().contains(p))) {
     case PointerDrags::CursorChange::Hand:
         setCursor(Drags_.HandCursor());
         break;
@@ -62,7 +62,7 @@ void TWakoraDlgClient::EvMouseMove(QPoint p) {
     if (Drags_.DraggingProgress()) {
         // The drive stays stopped while the drag shows where it would play from.
         CDDevice.Stop();
-        const float fraction = Drags_.MoveProgressDrag(p.x(), UnitX);
+        const float fraction = Drags_.MoveProgressDrag(p.x(), Layout_.UnitX());
         DrawProgressBar(fraction);
         ShowDragPosition(fraction);
     }
@@ -76,7 +76,7 @@ void TWakoraDlgClient::EvMouseMove(QPoint p) {
 
 void TWakoraDlgClient::EvLButtonUp(QPoint p) {
     const auto restoreCursor = [this, p] {
-        if (DisplayRect.contains(p))
+        if (Layout_.DisplayRect().contains(p))
             setCursor(Drags_.HandCursor());
         else
             setCursor(Qt::ArrowCursor);
@@ -95,10 +95,10 @@ void TWakoraDlgClient::EvLButtonUp(QPoint p) {
 }
 
 int TWakoraDlgClient::LevelFromPoint(int y) const {
-    const double height = VolumeRect.height();
+    const double height = Layout_.VolumeRect().height();
     if (height <= 0 || Volume.VolumeSteps <= 0)
         return 0;
-    const double d = height - (y - VolumeRect.top());
+    const double d = height - (y - Layout_.VolumeRect().top());
     // Above or below the bar the level stays at its limit.
     const double level =
         std::clamp(d / height * Volume.VolumeSteps, 0.0, double(Volume.VolumeSteps));

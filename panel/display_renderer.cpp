@@ -44,11 +44,11 @@ void TWakoraDlgClient::PaintDisplay() {
     painter.fillRect(BackBuffer.rect(), QColor::fromRgb(kPanelGround));
     DeviceBusyPending = 1;
 
-    const int L = DisplayRect.left();
-    const int T = DisplayRect.top();
-    const int R = DisplayRect.x() + DisplayRect.width();
-    const int B = DisplayRect.y() + DisplayRect.height();
-    painter.fillRect(DisplayRect, QColor::fromRgb(kDisplayBlack));
+    const int L = Layout_.DisplayRect().left();
+    const int T = Layout_.DisplayRect().top();
+    const int R = Layout_.DisplayRect().x() + Layout_.DisplayRect().width();
+    const int B = Layout_.DisplayRect().y() + Layout_.DisplayRect().height();
+    painter.fillRect(Layout_.DisplayRect(), QColor::fromRgb(kDisplayBlack));
     // Sunken: grey above and to the left, white below and to the right.
     HorizontalLine(painter, L, R + 2, T - 1, kGrey);
     HorizontalLine(painter, L, R + 2, T - 2, kGrey);
@@ -87,13 +87,13 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
             Model_.SetDigits(values);
         }
         const DisplayGeometry g = DisplayGeometryOf(*this);
-        const QSize digitSize(DigitWidth, DigitHeight);
+        const QSize digitSize(Layout_.DigitWidth(), Layout_.DigitHeight());
         QPainter painter(&BackBuffer);
         for (int i = 0; i < 10; ++i) {
             if (!Model_.DigitDue(i))
                 continue;
             const int d = std::clamp(Model_.DisplayDigits()[i], 0, 9);
-            CopyPicture(*this, painter, DigitBitmaps[d], g.digitSlots[i]);
+            CopyPicture(*this, painter, Layout_.DigitBitmap(d), g.digitSlots[i]);
             ShowArea(*this, QRect(g.digitSlots[i], digitSize));
         }
         Model_.DigitsShown();
@@ -175,9 +175,11 @@ void TWakoraDlgClient::DrawIndicators(QPainter& painter) {
     };
     const Indicator indicators[] = {
         {Which::Continuous, State.ContPlay, PictureId::ContinuousOn, PictureId::ContinuousOff,
-         ContinuousRect},
-        {Which::Intro, State.IntroPlay, PictureId::IntroOn, PictureId::IntroOff, IntroRect},
-        {Which::Random, State.RandPlay, PictureId::RandomOn, PictureId::RandomOff, RandomRect},
+         Layout_.ContinuousRect()},
+        {Which::Intro, State.IntroPlay, PictureId::IntroOn, PictureId::IntroOff,
+         Layout_.IntroRect()},
+        {Which::Random, State.RandPlay, PictureId::RandomOn, PictureId::RandomOff,
+         Layout_.RandomRect()},
     };
     for (const Indicator& indicator : indicators) {
         if (!Model_.IndicatorDirty(indicator.which))
@@ -221,7 +223,8 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
     const double fill = std::isfinite(f) ? std::clamp(double(f) * span, -8.0, span + 8.0) : 0.0;
     const int m = static_cast<int>(fill);
 
-    const QColor fillColour = Entry_.NextBlinkIsBlue() ? BluePen.color() : GreenPen.color();
+    const QColor fillColour =
+        Entry_.NextBlinkIsBlue() ? Layout_.BluePen().color() : Layout_.GreenPen().color();
 
     // The same fill in the same colour, with the bar's pixels still as last drawn: nothing
     // to draw and nothing to bring to the screen.
@@ -246,7 +249,7 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
         QPainter composer(&bar);
         if (m - 1 > 0)
             composer.fillRect(QRect(0, 0, m - 1, 4), fillColour);
-        composer.fillRect(QRect(m - 2, 0, 4, 4), BluePen.color());
+        composer.fillRect(QRect(m - 2, 0, 4, 4), Layout_.BluePen().color());
     }
     QPainter painter(&BackBuffer);
     painter.drawImage(g.progressBar.topLeft(), bar, QRect(0, 0, span, 4));
@@ -270,12 +273,7 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
 void TWakoraDlgClient::DrawVolumeBar() {
     if (BackBuffer.isNull())
         return;
-    DisplayVariables::VolumePlace& v = DisplayVars.VolumeGeometry;
-    if (!v.placed) {
-        const DisplayGeometry g = DisplayGeometryOf(*this);
-        v = {true, g.volumeX, g.volumeTop, g.volumeBottom, g.volumeBottom - g.volumeTop};
-        VolumeRect = QRect(v.x - 3, v.top, 6, v.bottom - v.top);
-    }
+    const DisplayLayout::VolumePlace& v = Layout_.PlaceVolumeBar(Title_.TitleWidth());
     // Without steps there is no scale: the bar shows silence.
     const double scale = Volume.VolumeSteps > 0 ? double(v.length) / Volume.VolumeSteps : 0.0;
     const int level = std::clamp(Volume.VolumeLevel, 0, std::max(Volume.VolumeSteps, 0));
@@ -288,8 +286,8 @@ void TWakoraDlgClient::DrawVolumeBar() {
     const auto stroke = [&](int fromY, int toY, QColor colour) {
         painter.fillRect(QRect(v.x - 2, toY + 1, 4, fromY - toY), colour);
     };
-    stroke(v.bottom, v.top, GrayPen.color());
-    stroke(v.bottom + 2, y, GreenPen.color());
-    stroke(y + 1, y, BluePen.color());
+    stroke(v.bottom, v.top, Layout_.GrayPen().color());
+    stroke(v.bottom + 2, y, Layout_.GreenPen().color());
+    stroke(y + 1, y, Layout_.BluePen().color());
     ShowArea(*this, QRect(v.x - 2, std::min(v.top, y), 4, v.bottom + 3 - std::min(v.top, y)));
 }

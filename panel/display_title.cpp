@@ -53,7 +53,7 @@ void TWakoraDlgClient::ScrollTitleStep() {
         ShowArea(*this, DrawOpaqueText(painter, DisplayFont.font(), DisplayFont.colour(), text,
                                        Title_.ScrollPosition(), Title_.ScrollClip()));
     }
-    Title_.AdvanceScroll(width, UnitX);
+    Title_.AdvanceScroll(width, Layout_.UnitX());
 
     if (Title_.ProgressBarDue() && !State.SeekBackHeld && !State.SeekAheadHeld &&
         !Drags_.DraggingProgress()) {

@@ -12,15 +12,6 @@
 // The display's own variables, which live as long as the panel (the panel holds one as
 // DisplayVars). GUI thread only.
 struct DisplayVariables {
-    // The volume bar's place, fixed by its first drawing and kept when the window changes.
-    struct VolumePlace {
-        bool placed = false;
-        int x = 0;
-        int top = 0;
-        int bottom = 0;
-        int length = 0;
-    } VolumeGeometry;
-
     // The progress bar as last drawn: its fill column and colour, and its pixels, so a
     // refresh that would draw the same bar over the same pixels draws nothing.
     struct ShownBar {

@@ -148,14 +148,13 @@ void TWakoraDlgClient::CreateHints() {
 }
 
 void TWakoraDlgClient::RegisterHints() {
-    ProgressRect = QRect(QPoint(4 * UnitX, 6 * UnitY - 5), QPoint(15 * UnitX - 1, 6 * UnitY));
-    Hints.AddArea(ContinuousRect, 32060);
-    Hints.AddArea(IntroRect, 32061);
-    Hints.AddArea(RandomRect, 32062);
-    Hints.AddArea(ProgressRect, 32066);
+    Hints.AddArea(Layout_.ContinuousRect(), 32060);
+    Hints.AddArea(Layout_.IntroRect(), 32061);
+    Hints.AddArea(Layout_.RandomRect(), 32062);
+    Hints.AddArea(Layout_.ProgressRect(), 32066);
     // A volume bar that goes later in the run takes its hint along.
     if (Volume.HasVolumeControl)
-        Hints.AddArea(VolumeRect, 32067, &Volume.HasVolumeControl);
+        Hints.AddArea(Layout_.VolumeRect(), 32067, &Volume.HasVolumeControl);
     for (const ButtonHint& hint : kButtonHints)
         Hints.AddButton(Buttons_.byId(hint.control), hint.stringId);
 }

@@ -206,7 +206,7 @@ void TWakoraDlgClient::CmToggleRandom() {
 void TWakoraDlgClient::CmToggleSwitch() {
     if (State.Switch) {
         State.Switch = 0;
-        Invalidate(DisplayRect);
+        Invalidate(Layout_.DisplayRect());
     } else {
         State.Switch = 1;
     }

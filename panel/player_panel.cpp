@@ -67,10 +67,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
 
     HelpUsed = 0;
 
-    const QImage& digit = Picture(PictureId::Digit0);
-    DigitWidth = digit.width();
-    DigitHeight = digit.height();
-
     // The back buffer covers the whole client area, light grey around the display.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display reacts to the pointer passing over it, not only while a button is held.
@@ -92,9 +88,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     State.AlarmStartPending = State.AlarmConfirmed = 0;
     DeviceBusyPending = 1;
     State.StopOn = 0;
-
-    for (int d = 0; d < 10; ++d)
-        DigitBitmaps[d] = Picture(PictureId::Digit0 + d);
 
     if (!ReadDisplayFont())
         DisplayFont = TitleFont();
@@ -134,36 +127,11 @@ void TWakoraDlgClient::SetupWindow() {
 
     LayoutControls(w, h);
 
-    ClientArea = rect();
-    UnitX = ClientArea.width() / 20;
-    UnitY = ClientArea.height() / 10;
-    Title_.SetWidth(static_cast<int>(UnitX * 11.5));
+    Layout_.Place(rect());
+    Title_.SetWidth(static_cast<int>(Layout_.UnitX() * 11.5));
 
     EnterCycleState(CycleState::WaitingForDisc);
-
-    const int right = ClientArea.x() + ClientArea.width() - 2 * UnitX;
-    const int bottom = static_cast<int>(UnitY * 6.7 + 2);
-    DisplayRect =
-        QRect(QPoint(ClientArea.left() + 2 * UnitX, UnitY + 2), QPoint(right - 1, bottom - 1));
-
     LoadCommandMenu();
-
-    const QImage& indicator = Picture(PictureId::RandomOn);
-    IndicatorWidth = indicator.width();
-    IndicatorHeight = indicator.height();
-    const int dLeft = DisplayRect.left();
-    const int dTop = DisplayRect.top();
-    const int dRight = DisplayRect.x() + DisplayRect.width();
-    const int iw = IndicatorWidth;
-    const int ih = IndicatorHeight;
-    ContinuousRect = QRect(dRight - iw, dTop, iw, ih);
-    IntroRect = QRect(dRight - iw, dTop + ih, iw, ih);
-    RandomRect = QRect(dRight - iw, dTop + 2 * ih, iw, ih);
-    DisplayToggleRect = QRect(dLeft, dTop, dRight - iw - dLeft, 3 * ih);
-
-    GrayPen = QPen(QColor(128, 128, 128), 4, Qt::SolidLine, Qt::FlatCap);
-    GreenPen = QPen(QColor(0, 255, 0), 4, Qt::SolidLine, Qt::FlatCap);
-    BluePen = QPen(QColor(0, 0, 255), 4, Qt::SolidLine, Qt::FlatCap);
 
     BackBuffer = QImage(size(), QImage::Format_RGB32);
     BackBuffer.fill(kPanelGround);

@@ -5,6 +5,7 @@
 #include "core/time_service.h"
 #include "panel/command_menu.h"
 #include "panel/digit_entry.h"
+#include "panel/display_layout.h"
 #include "panel/display_model.h"
 #include "panel/display_variables.h"
 #include "panel/fly_by_hints.h"
@@ -108,6 +109,7 @@ public:
     QLabel* TitleLine() const { return TitleStatic; }
 
     // ---- The parts, to read.
+    const DisplayLayout& Layout() const { return Layout_; }
     const DisplayModel& Model() const { return Model_; }
     const DigitEntry& Entry() const { return Entry_; }
     const HeldSeek& Seek() const { return Seek_; }
@@ -292,33 +294,15 @@ public:
     // ---- The panel's fields.
     // The title's font and colour, from the font file or built in.
     TitleFont DisplayFont;
-    int UnitX = 0;
-    int UnitY = 0;
-    int DigitWidth = 0;
-    int DigitHeight = 0;
-    int IndicatorHeight = 0;
-    int IndicatorWidth = 0;
-    QRect VolumeRect; // none until the volume bar is first drawn
     // The mixer's volume: HasVolumeControl, VolumeSteps, VolumeLevel, VolumeWritePending.
     VolumeControl Volume;
-    QRect DisplayRect;
-    std::array<QImage, 10> DigitBitmaps; // digit d is DigitBitmaps[d]
     // Stands for the display's device contexts: every display drawing goes here first.
     QImage BackBuffer;
-    QPen GrayPen;
-    QPen GreenPen;
-    QPen BluePen;
-    QRect ProgressRect;
-    QRect ContinuousRect;
-    QRect IntroRect;
-    QRect RandomRect;
-    QRect DisplayToggleRect;
     QPoint RightClickPoint;
     uint8_t HelpUsed = 0;
     uint8_t FirstDisc = 0;
     uint8_t NoDiscShown = 0;
     uint8_t DeviceBusyPending = 0;
-    QRect ClientArea;
     std::string MusicBoxIniName;
     std::string CdPlayerIniName;
     QLabel* TitleStatic = nullptr; // control 125: title and artist of the disc
@@ -342,6 +326,7 @@ private:
     friend struct PanelProbe;
 
     TPanelButtons Buttons_;
+    DisplayLayout Layout_;
     DisplayModel Model_;
     DigitEntry Entry_;
     HeldSeek Seek_;

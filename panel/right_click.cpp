@@ -13,16 +13,16 @@
 namespace {
 
 struct HelpRegion {
-    QRect TWakoraDlgClient::*area;
+    const QRect& (DisplayLayout::*area)() const;
     int context;
     bool onlyWithVolume; // the volume bar is a region only while there is one
 };
 
 // In the order CmWhatsThis tests them; the first that holds the point gives the context.
 constexpr HelpRegion kHelpRegions[] = {
-    {&TWakoraDlgClient::ContinuousRect, 252, false}, {&TWakoraDlgClient::IntroRect, 251, false},
-    {&TWakoraDlgClient::RandomRect, 253, false},     {&TWakoraDlgClient::VolumeRect, 265, true},
-    {&TWakoraDlgClient::ProgressRect, 254, false},
+    {&DisplayLayout::ContinuousRect, 252, false}, {&DisplayLayout::IntroRect, 251, false},
+    {&DisplayLayout::RandomRect, 253, false},     {&DisplayLayout::VolumeRect, 265, true},
+    {&DisplayLayout::ProgressRect, 254, false},
 };
 
 constexpr int kProgressContext = 254;
@@ -31,7 +31,7 @@ const HelpRegion* RegionAt(const TWakoraDlgClient& panel, QPoint point) {
     for (const HelpRegion& region : kHelpRegions) {
         if (region.onlyWithVolume && !panel.Volume.HasVolumeControl)
             continue;
-        if ((panel.*region.area).contains(point))
+        if ((panel.Layout().*region.area)().contains(point))
             return &region;
     }
     return nullptr;

@@ -160,7 +160,7 @@ void TWakoraDlgClient::TakeInDisc() {
 
     CDDevice.GetTrackCount();
     BuildTrackTable();
-    Invalidate(DisplayRect);
+    Invalidate(Layout_.DisplayRect());
 
     const bool alarmStart = State.AlarmStartPending != 0;
     if (!(State.PlayOnStart && FirstDisc) && !alarmStart)

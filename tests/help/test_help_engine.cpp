@@ -114,14 +114,14 @@ TEST_F(ShownPlayer, ARightClickOnAButtonOffersWhatsThisFirstThenItsPopup) {
 }
 
 TEST_F(ShownPlayer, WhatsThisOnTheContinuousIndicatorShowsItsPopupAtThePointer) {
-    const QPoint at = panel().mapToGlobal(panel().ContinuousRect.center());
+    const QPoint at = panel().mapToGlobal(panel().Layout().ContinuousRect().center());
     QCursor::setPos(at);
     QStringList offered;
     panel().Menus.Track = [&offered](QMenu& menu, QPoint) {
         offered.append(menu.actions().first()->text());
         return menu.actions().first();
     };
-    QTest::mousePress(&panel(), Qt::RightButton, {}, panel().ContinuousRect.center());
+    QTest::mousePress(&panel(), Qt::RightButton, {}, panel().Layout().ContinuousRect().center());
     EXPECT_EQ(offered, QStringList{"What's this?"});
     HelpPopup* popup = engine_.popup();
     ASSERT_NE(popup, nullptr);

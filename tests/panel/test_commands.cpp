@@ -376,18 +376,18 @@ TEST(PlayModes, ContinuousAndRandomToggleAndRedrawTheirIndicators) {
     struct Case {
         int id;
         uint8_t TPlayerState::*mode;
-        QRect TWakoraDlgClient::*square;
+        const QRect& (DisplayLayout::*square)() const;
         int on;
         int off;
     };
     for (const Case& c :
-         {Case{MenuId::ContinuousPlay, &TPlayerState::ContPlay, &TWakoraDlgClient::ContinuousRect,
+         {Case{MenuId::ContinuousPlay, &TPlayerState::ContPlay, &DisplayLayout::ContinuousRect,
                PictureId::ContinuousOn, PictureId::ContinuousOff},
-          Case{MenuId::RandomOrder, &TPlayerState::RandPlay, &TWakoraDlgClient::RandomRect,
+          Case{MenuId::RandomOrder, &TPlayerState::RandPlay, &DisplayLayout::RandomRect,
                PictureId::RandomOn, PictureId::RandomOff}}) {
         CommandRig rig;
         rig.state().*c.mode = 0;
-        const QPoint at = (rig.panel().*c.square).topLeft();
+        const QPoint at = (rig.panel().Layout().*c.square)().topLeft();
         rig.panel().Command(c.id);
         EXPECT_EQ(rig.state().*c.mode, 1) << c.id;
         EXPECT_TRUE(BufferShows(rig.panel(), at, c.on)) << c.id;
@@ -431,7 +431,7 @@ TEST(PlayModes, IntroPlaysTheEntryAtTheCursorInTheNewMode) {
         rig.panel().Command(MenuId::IntroPlay);
 
         EXPECT_EQ(rig.state().IntroPlay, !c.introBefore);
-        EXPECT_TRUE(BufferShows(rig.panel(), rig.panel().IntroRect.topLeft(),
+        EXPECT_TRUE(BufferShows(rig.panel(), rig.panel().Layout().IntroRect().topLeft(),
                                 c.introBefore ? PictureId::IntroOff : PictureId::IntroOn));
         EXPECT_EQ(rig.log(), c.expected);
         EXPECT_TRUE(ButtonsShow(rig.state(), c.buttons));

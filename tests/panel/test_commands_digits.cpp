@@ -101,7 +101,7 @@ TEST(TrackDigits, TheSingleDigitPlaysWhenTheTimerRunsOut) {
 TEST(TrackDigits, ChoosingATrackSwitchesIntroPlayOff) {
     CommandRig rig;
     rig.panel().Command(MenuId::IntroPlay);
-    const QPoint at = rig.panel().IntroRect.topLeft();
+    const QPoint at = rig.panel().Layout().IntroRect().topLeft();
     ASSERT_TRUE(BufferShows(rig.panel(), at, PictureId::IntroOn));
     rig.panel().Command(Button(5));
     // The whole track, not its introduction.

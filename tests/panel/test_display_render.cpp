@@ -353,7 +353,7 @@ TEST(VolumeBar, GreyBarGreenLevelBlueMarkFixedByItsFirstDrawing) {
     ASSERT_EQ(TrackTextLineHeight(), 16);
     ASSERT_TRUE(panel.Volume.HasVolumeControl);
     ASSERT_EQ(panel.Volume.VolumeSteps, 100);
-    EXPECT_EQ(panel.VolumeRect, Edges(60, 40, 66, 109));
+    EXPECT_EQ(panel.Layout().VolumeRect(), Edges(60, 40, 66, 109));
 
     rig.paint();
     // 69 pixels for 100 steps: level 50 is 34 pixels above the bottom.
@@ -376,10 +376,11 @@ TEST(VolumeBar, GreyBarGreenLevelBlueMarkFixedByItsFirstDrawing) {
     EXPECT_EQ(rig.pixel(63, 42), kGreen);
 
     // A later layout does not move it.
-    panel.UnitX = 40;
-    panel.DisplayRect = Edges(80, 20, 720, 122);
+    PanelProbe::Layout(panel).Place(QRect(0, 0, 800, 189));
+    ASSERT_EQ(panel.Layout().UnitX(), 40);
+    ASSERT_EQ(panel.Layout().DisplayRect(), Edges(80, 20, 720, 122));
     panel.DrawVolumeBar();
-    EXPECT_EQ(panel.VolumeRect, Edges(60, 40, 66, 109));
+    EXPECT_EQ(panel.Layout().VolumeRect(), Edges(60, 40, 66, 109));
 }
 
 } // namespace

@@ -33,19 +33,19 @@ TEST(PanelGeometry, StandardPicturesGiveTheWorkedExample) {
     EXPECT_EQ(player.frame().pos(),
               QPoint((screen.width() - 507) / 2, (screen.height() - 189) / 2));
 
-    EXPECT_EQ(panel.UnitX, 25);
-    EXPECT_EQ(panel.UnitY, 18);
+    EXPECT_EQ(panel.Layout().UnitX(), 25);
+    EXPECT_EQ(panel.Layout().UnitY(), 18);
     EXPECT_EQ(panel.Title().TitleWidth(), 287);
-    EXPECT_EQ(panel.ClientArea, QRect(0, 0, 507, 189));
-    EXPECT_EQ(panel.DisplayRect, Edges(50, 20, 457, 122));
-    EXPECT_EQ(panel.ContinuousRect, Edges(405, 20, 457, 48));
-    EXPECT_EQ(panel.IntroRect, Edges(405, 48, 457, 76));
-    EXPECT_EQ(panel.RandomRect, Edges(405, 76, 457, 104));
-    EXPECT_EQ(panel.DisplayToggleRect, Edges(50, 20, 405, 104));
+    EXPECT_EQ(panel.Layout().ClientArea(), QRect(0, 0, 507, 189));
+    EXPECT_EQ(panel.Layout().DisplayRect(), Edges(50, 20, 457, 122));
+    EXPECT_EQ(panel.Layout().ContinuousRect(), Edges(405, 20, 457, 48));
+    EXPECT_EQ(panel.Layout().IntroRect(), Edges(405, 48, 457, 76));
+    EXPECT_EQ(panel.Layout().RandomRect(), Edges(405, 76, 457, 104));
+    EXPECT_EQ(panel.Layout().DisplayToggleRect(), Edges(50, 20, 405, 104));
     EXPECT_EQ(panel.TitleLine()->geometry(), QRect(2, 0, 503, 17));
     EXPECT_EQ(panel.BackBuffer.size(), QSize(507, 189));
-    EXPECT_EQ(panel.DigitWidth, 17);
-    EXPECT_EQ(panel.DigitHeight, 35);
+    EXPECT_EQ(panel.Layout().DigitWidth(), 17);
+    EXPECT_EQ(panel.Layout().DigitHeight(), 35);
     EXPECT_EQ(panel.window()->windowTitle(), QStringLiteral("Spindlo"));
 }
 

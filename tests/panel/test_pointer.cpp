@@ -258,7 +258,7 @@ TEST(PointerCursor, HandOverTheDisplaySizingArrowsWhileDragging) {
 TEST(PointerVolumeDrag, FromTheBottomToTheTopOfTheBarTheMixerFollowsEveryMove) {
     PointerRig rig;
     TWakoraDlgClient& panel = rig.panel;
-    ASSERT_EQ(panel.VolumeRect, QRect(60, 40, 6, 69));
+    ASSERT_EQ(panel.Layout().VolumeRect(), QRect(60, 40, 6, 69));
     ASSERT_EQ(panel.Volume.VolumeSteps, 100);
     struct Case {
         int y;
