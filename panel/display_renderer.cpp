@@ -42,7 +42,7 @@ void TWakoraDlgClient::PaintDisplay() {
         return;
     QPainter painter(&BackBuffer);
     painter.fillRect(BackBuffer.rect(), QColor::fromRgb(kPanelGround));
-    DeviceBusyPending = 1;
+    Cycle_.AskDeviceBusy();
 
     const int L = Layout_.DisplayRect().left();
     const int T = Layout_.DisplayRect().top();

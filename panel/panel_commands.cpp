@@ -112,7 +112,7 @@ void TWakoraDlgClient::CmEject() {
     // window was minimised. An armed alarm keeps waiting: its tick starts the disc wait.
     if (CurrentCycleState() != CycleState::WaitingForAlarm)
         EnterCycleState(CycleState::WaitingForDisc);
-    DiscChanged = 1;
+    Cycle_.MarkDiscChanged();
     // A door that closed leaves the buttons until the disc wait finds the disc.
     if (!State.DoorClosed)
         SetButtonState(State, ButtonState::DoorOpen);

@@ -75,10 +75,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     MusicBoxIniName = "musicbox.ini";
     CdPlayerIniName = "cdplayer.ini";
 
-    DiscChanged = 0;
-    NoDiscShown = 0;
-    PollRunning = 0;
-    FirstDisc = 1;
     State.Display = 1;
     RightClickPoint = QPoint(0, 0);
 
@@ -86,7 +82,6 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     CreateHelpKeys();
     State.AutoloadChanged = 0;
     State.AlarmStartPending = State.AlarmConfirmed = 0;
-    DeviceBusyPending = 1;
     State.StopOn = 0;
 
     if (!ReadDisplayFont())

@@ -109,6 +109,7 @@ public:
     QLabel* TitleLine() const { return TitleStatic; }
 
     // ---- The parts, to read.
+    const PanelCycleState& Cycle() const { return Cycle_; }
     const DisplayLayout& Layout() const { return Layout_; }
     const DisplayModel& Model() const { return Model_; }
     const DigitEntry& Entry() const { return Entry_; }
@@ -120,7 +121,7 @@ public:
     // Moves the cycle to `next`: the other state timers stop, next's timer starts (again).
     // Every start and stop of the timers Poll, Disc, Seek, Iconic and Alarm goes through here.
     void EnterCycleState(CycleState next);
-    CycleState CurrentCycleState() const { return Cycle.State; }
+    CycleState CurrentCycleState() const { return Cycle_.State(); }
     // Starts or stops the idle steps after TitleScrollOn, the digit entry's blink and AlarmOn;
     // to be called after either begins (each step stops by itself once its flag is 0).
     void UpdateIdleSteps();
@@ -300,9 +301,6 @@ public:
     QImage BackBuffer;
     QPoint RightClickPoint;
     uint8_t HelpUsed = 0;
-    uint8_t FirstDisc = 0;
-    uint8_t NoDiscShown = 0;
-    uint8_t DeviceBusyPending = 0;
     std::string MusicBoxIniName;
     std::string CdPlayerIniName;
     QLabel* TitleStatic = nullptr; // control 125: title and artist of the disc
@@ -315,10 +313,6 @@ public:
     AlarmSchedule Alarm;
 
     // State of the timer cycle and the display that lives as long as the panel.
-    uint8_t PollRunning = 0;
-    uint8_t DiscChanged = 0;
-    int32_t SwitchCounter = 0;
-    PanelCycleState Cycle;
     DisplayVariables DisplayVars;
 
 private:
@@ -326,6 +320,7 @@ private:
     friend struct PanelProbe;
 
     TPanelButtons Buttons_;
+    PanelCycleState Cycle_;
     DisplayLayout Layout_;
     DisplayModel Model_;
     DigitEntry Entry_;

@@ -65,8 +65,7 @@ void TWakoraDlgClient::EnterCycleState(CycleState next) {
     // A seek cut short (by Eject or the alarm) must not hand its position to the next one.
     if (next != CycleState::Seeking)
         Seek_.BecomeIdle();
-    Cycle.State = next;
-    PollRunning = next == CycleState::Polling ? 1 : 0;
+    Cycle_.Enter(next);
 }
 
 void TWakoraDlgClient::EvTimer(int id) {
@@ -123,15 +122,15 @@ void TWakoraDlgClient::DiscTick() {
     if (CDDevice.DeviceOpen) {
         if (usable && CDDevice.IsAudio) {
             TakeInDisc();
-        } else if (!CDDevice.IsAudio && !NoDiscShown) {
-            NoDiscShown = 1;
+        } else if (!CDDevice.IsAudio && !Cycle_.NoDiscShown()) {
+            Cycle_.NoDiscWasShown();
             SetButtonState(State, ButtonState::NoDisc);
             RepaintAll(Buttons_);
             SetDisplayText(DiscCatalogue::NoAudioCdText);
         }
-    } else if (DeviceBusyPending) {
+    } else if (Cycle_.DeviceBusyPending()) {
         // Shown again after the next paint, which sets the flag again.
-        DeviceBusyPending = 0;
+        Cycle_.DeviceBusyShown();
         SetButtonState(State, ButtonState::NoDisc);
         RepaintAll(Buttons_);
         SetDisplayText(DiscCatalogue::CdInUseText);
@@ -152,7 +151,7 @@ void TWakoraDlgClient::TakeInDisc() {
         Title_.StopScrolling();
     EnterCycleState(CycleState::Polling);
     ActivateHints();
-    NoDiscShown = 0;
+    Cycle_.ForgetNoDisc();
     State.DoorClosed = 1;
 
     SetButtonState(State, ButtonState::Stopped);
@@ -163,7 +162,7 @@ void TWakoraDlgClient::TakeInDisc() {
     Invalidate(Layout_.DisplayRect());
 
     const bool alarmStart = State.AlarmStartPending != 0;
-    if (!(State.PlayOnStart && FirstDisc) && !alarmStart)
+    if (!(State.PlayOnStart && Cycle_.FirstDisc()) && !alarmStart)
         return;
     if (alarmStart) {
         // No track chosen (0) plays track 1, as a disc too short for the chosen one does.
@@ -183,13 +182,13 @@ void TWakoraDlgClient::TakeInDisc() {
             CDDevice.SeekOrderTo(static_cast<uint8_t>(CDDevice.GetCurrentTrack()));
         Command(ControlId::Play);
     }
-    FirstDisc = 0;
+    Cycle_.FirstDiscTaken();
     State.AlarmStartPending = 0;
     State.AlarmOn = 0;
 }
 
 void TWakoraDlgClient::PollTick() {
-    if (!PollRunning)
+    if (!Cycle_.PollRunning())
         return;
 
     CheckStopTime();
@@ -198,31 +197,25 @@ void TWakoraDlgClient::PollTick() {
     // as an open door: the disc wait shows it and takes the disc in again once it is back.
     const int32_t status = CDDevice.GetStatus();
     if (!CDDevice.DeviceOpen || status == kModeOpen || !CDDevice.IsAudio) {
-        DiscChanged = 1;
+        Cycle_.MarkDiscChanged();
         State.DoorClosed = 0;
         SetButtonState(State, ButtonState::NoDisc);
         RepaintAll(Buttons_);
         EnterCycleState(CycleState::WaitingForDisc);
-        NoDiscShown = 0;
+        Cycle_.ForgetNoDisc();
         return;
     }
 
-    if (DiscChanged) {
+    if (Cycle_.DiscChanged()) {
         BuildTrackTable();
         CDDevice.LoadDiscRecord();
-        DiscChanged = 0;
+        Cycle_.DiscTakenIn();
     }
     if (!Title_.TitleScrollOn())
         RefreshDisplay(false);
     FollowVolume();
-    if (State.Switch) {
-        if (SwitchCounter < State.SwitchLength) {
-            ++SwitchCounter;
-        } else {
-            Command(MenuId::DisplayTrackTimes);
-            SwitchCounter = 0;
-        }
-    }
+    if (State.Switch && Cycle_.CountSwitch(State.SwitchLength))
+        Command(MenuId::DisplayTrackTimes);
     if (State.PlayEnded) {
         SetButtonState(State, ButtonState::Stopped);
         Repaint({Buttons_.StopButton, Buttons_.PlayButton, Buttons_.PauseButton});

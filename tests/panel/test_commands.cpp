@@ -116,17 +116,17 @@ TEST(Transport, EjectOpensAndClosesTheDoorAndWaitsForTheDisc) {
     CommandRig rig;
     TWakoraDlgClient& panel = rig.panel();
     panel.Command(ControlId::Play);
-    panel.DiscChanged = 0;
+    PanelProbe::Cycle(panel).DiscTakenIn();
 
     panel.Command(ControlId::Eject);
     EXPECT_EQ(rig.log().back(), "door open");
     EXPECT_EQ(rig.state().DoorClosed, 0);
     // With the door open only Eject is usable.
     EXPECT_EQ(EnableFlags(rig.state()), (std::array<uint8_t, 10>{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(panel.PollRunning, 0);
+    EXPECT_EQ(panel.Cycle().PollRunning(), 0);
     EXPECT_FALSE(rig.timerRunning(PanelTimer::Poll));
     EXPECT_TRUE(rig.timerRunning(PanelTimer::Disc));
-    EXPECT_EQ(panel.DiscChanged, 1);
+    EXPECT_EQ(panel.Cycle().DiscChanged(), 1);
 
     // Closing it leaves the buttons for the disc wait to set.
     panel.Command(ControlId::Eject);

@@ -36,7 +36,7 @@ TEST_F(SeekTest, HoldingSeekAheadForOneSecondMovesSixteenSecondsForward) {
     Advance(1s);
     // The disc stands still while the position moves: 10 s in, then 8 ticks of 2 s.
     ExpectState(CycleState::Seeking);
-    EXPECT_EQ(panel().PollRunning, 0);
+    EXPECT_EQ(panel().Cycle().PollRunning(), 0);
     EXPECT_EQ(player->drive->playHead().activity, VirtualDrive::HeadActivity::Stopped);
     EXPECT_EQ(panel().Seek().SeekTrack(), 1);
     EXPECT_EQ(panel().Seek().SeekSeconds(), 26);

@@ -5,6 +5,7 @@
 // Reaches the panel's parts where a test sets up a state in one step that the panel's
 // operations reach only through a longer way round.
 struct PanelProbe {
+    static PanelCycleState& Cycle(TWakoraDlgClient& panel) { return panel.Cycle_; }
     static DisplayLayout& Layout(TWakoraDlgClient& panel) { return panel.Layout_; }
     static DisplayModel& Model(TWakoraDlgClient& panel) { return panel.Model_; }
     static DigitEntry& Entry(TWakoraDlgClient& panel) { return panel.Entry_; }
