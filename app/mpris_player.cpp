@@ -107,7 +107,7 @@ QString MprisPlayer::loopStatus() const {
 }
 
 double MprisPlayer::volume() const {
-    const VolumeControl& v = panel_.Volume;
+    const VolumeControl& v = panel_.Volume();
     if (!v.HasVolumeControl || v.VolumeSteps <= 0)
         return 1.0;
     return std::clamp(double(v.VolumeLevel) / v.VolumeSteps, 0.0, 1.0);

@@ -46,7 +46,7 @@ struct PlayingPanel {
 void BM_PollTickRefresh(benchmark::State& state, Change change) {
     PlayingPanel rig;
     int second = 27;
-    const uint64_t before = rig.panel.DisplayVars.PictureCopies;
+    const uint64_t before = rig.panel.DisplayRecord().PictureCopies;
     for (auto _ : state) {
         state.PauseTiming();
         if (change != Change::Nothing)
@@ -57,8 +57,9 @@ void BM_PollTickRefresh(benchmark::State& state, Change change) {
         state.ResumeTiming();
         rig.panel.RefreshDisplay(false);
     }
-    state.counters["pictures_per_refresh"] = benchmark::Counter(
-        double(rig.panel.DisplayVars.PictureCopies - before), benchmark::Counter::kAvgIterations);
+    state.counters["pictures_per_refresh"] =
+        benchmark::Counter(double(rig.panel.DisplayRecord().PictureCopies - before),
+                           benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(BM_PollTickRefresh, seconds_only, Change::SecondsOnly)

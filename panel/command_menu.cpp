@@ -182,14 +182,14 @@ int ChooseFromPopup(const PopupTracker& track, std::unique_ptr<QMenu> popup, QPo
 }
 
 void TWakoraDlgClient::LoadCommandMenu() {
-    Menus.CommandMenu = CommandMenuResource();
+    Menus_.CommandMenu = CommandMenuResource();
 }
 
 void TWakoraDlgClient::ShowCommandMenu(QPoint globalPoint) {
-    if (Menus.CommandMenu.empty())
+    if (Menus_.CommandMenu.empty())
         return;
     const int chosen = ChooseFromPopup(
-        Menus.Track, BuildCommandMenu(Menus.CommandMenu, State, CDDevice, this), globalPoint);
+        Menus_.Track, BuildCommandMenu(Menus_.CommandMenu, State, CDDevice, this), globalPoint);
     // The popup is gone before its command runs. "&About" travels on to the application.
     if (chosen != 0)
         Command(chosen);

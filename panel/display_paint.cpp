@@ -8,17 +8,17 @@ DisplayGeometry DisplayGeometryOf(const TWakoraDlgClient& panel) {
     return panel.Layout().Geometry(panel.Title().TitleWidth());
 }
 
-void CopyPicture(TWakoraDlgClient& panel, QPainter& painter, const QImage& picture, QPoint at) {
+void TWakoraDlgClient::CopyPicture(QPainter& painter, const QImage& picture, QPoint at) {
     painter.drawImage(at, picture);
-    ++panel.DisplayVars.PictureCopies;
+    ++DisplayVars_.PictureCopies;
 }
 
-void ShowArea(TWakoraDlgClient& panel, const QRect& area) {
+void TWakoraDlgClient::ShowArea(const QRect& area) {
     if (area.isEmpty())
         return;
-    panel.update(area);
-    if (panel.DisplayVars.RecordUpdates)
-        panel.DisplayVars.Updates.push_back(area);
+    update(area);
+    if (DisplayVars_.RecordUpdates)
+        DisplayVars_.Updates.push_back(area);
 }
 
 QRect DrawOpaqueText(QPainter& painter, const QFont& font, QColor colour, const QString& text,

@@ -33,7 +33,7 @@ void TWakoraDlgClient::EvLButtonDown(QPoint p) {
         RedrawIndicators();
     }
     const bool inProgress = DisplayGeometryOf(*this).progressPress.contains(p);
-    const bool inVolume = Volume.HasVolumeControl && Layout_.VolumeRect().contains(p);
+    const bool inVolume = Volume_.HasVolumeControl && Layout_.VolumeRect().contains(p);
     if (Layout_.DisplayToggleRect().contains(p) && !inProgress && !inVolume &&
         CDDevice.GetStatus() != static_cast<int32_t>(DriveMode::Open))
         ToggleDisplay();
@@ -67,9 +67,9 @@ void TWakoraDlgClient::EvMouseMove(QPoint p) {
         ShowDragPosition(fraction);
     }
     if (Drags_.DraggingVolume()) {
-        Volume.VolumeWritePending = 1;
-        Volume.VolumeLevel = LevelFromPoint(p.y());
-        Volume.FindSpeakerLine();
+        Volume_.VolumeWritePending = 1;
+        Volume_.VolumeLevel = LevelFromPoint(p.y());
+        Volume_.FindSpeakerLine();
         DrawVolumeBar();
     }
 }
@@ -96,12 +96,12 @@ void TWakoraDlgClient::EvLButtonUp(QPoint p) {
 
 int TWakoraDlgClient::LevelFromPoint(int y) const {
     const double height = Layout_.VolumeRect().height();
-    if (height <= 0 || Volume.VolumeSteps <= 0)
+    if (height <= 0 || Volume_.VolumeSteps <= 0)
         return 0;
     const double d = height - (y - Layout_.VolumeRect().top());
     // Above or below the bar the level stays at its limit.
     const double level =
-        std::clamp(d / height * Volume.VolumeSteps, 0.0, double(Volume.VolumeSteps));
+        std::clamp(d / height * Volume_.VolumeSteps, 0.0, double(Volume_.VolumeSteps));
     return static_cast<int>(level);
 }
 

@@ -38,10 +38,10 @@ void VerticalLine(QPainter& painter, int x, int y1, int y2, QRgb colour) {
 } // namespace
 
 void TWakoraDlgClient::PaintDisplay() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
-    QPainter painter(&BackBuffer);
-    painter.fillRect(BackBuffer.rect(), QColor::fromRgb(kPanelGround));
+    QPainter painter(&BackBuffer_);
+    painter.fillRect(BackBuffer_.rect(), QColor::fromRgb(kPanelGround));
     Cycle_.AskDeviceBusy();
 
     const int L = Layout_.DisplayRect().left();
@@ -62,10 +62,10 @@ void TWakoraDlgClient::PaintDisplay() {
     Model_.MarkAllDirty();
     DrawIndicators(painter);
     painter.end();
-    ShowArea(*this, BackBuffer.rect());
+    ShowArea(BackBuffer_.rect());
 
-    Volume.FindSpeakerLine();
-    if (Volume.HasVolumeControl)
+    Volume_.FindSpeakerLine();
+    if (Volume_.HasVolumeControl)
         DrawVolumeBar();
     if (CDDevice.DeviceOpen && CDDevice.GetStatus() != static_cast<int32_t>(DriveMode::Open) &&
         CDDevice.IsAudioDisc())
@@ -73,7 +73,7 @@ void TWakoraDlgClient::PaintDisplay() {
 }
 
 void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* digits) {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     if (State.Display == 1) {
         if (given) {
@@ -88,25 +88,25 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
         }
         const DisplayGeometry g = DisplayGeometryOf(*this);
         const QSize digitSize(Layout_.DigitWidth(), Layout_.DigitHeight());
-        QPainter painter(&BackBuffer);
+        QPainter painter(&BackBuffer_);
         for (int i = 0; i < 10; ++i) {
             if (!Model_.DigitDue(i))
                 continue;
             const int d = std::clamp(Model_.DisplayDigits()[i], 0, 9);
-            CopyPicture(*this, painter, Layout_.DigitBitmap(d), g.digitSlots[i]);
-            ShowArea(*this, QRect(g.digitSlots[i], digitSize));
+            CopyPicture(painter, Layout_.DigitBitmap(d), g.digitSlots[i]);
+            ShowArea(QRect(g.digitSlots[i], digitSize));
         }
         Model_.DigitsShown();
         if (Model_.FullRedraw()) {
             for (const PicturePlace& place : g.colons) {
                 const QImage& colon = Picture(place.picture);
-                CopyPicture(*this, painter, colon, place.at);
-                ShowArea(*this, QRect(place.at, colon.size()));
+                CopyPicture(painter, colon, place.at);
+                ShowArea(QRect(place.at, colon.size()));
             }
             for (const PicturePlace& place : g.labels) {
                 const QImage& label = Picture(place.picture);
-                CopyPicture(*this, painter, label, place.at);
-                ShowArea(*this, QRect(place.at, label.size()));
+                CopyPicture(painter, label, place.at);
+                ShowArea(QRect(place.at, label.size()));
             }
             Model_.FullRedrawDone();
         }
@@ -185,16 +185,16 @@ void TWakoraDlgClient::DrawIndicators(QPainter& painter) {
         if (!Model_.IndicatorDirty(indicator.which))
             continue;
         const QImage& picture = Picture(indicator.on ? indicator.onPicture : indicator.offPicture);
-        CopyPicture(*this, painter, picture, indicator.square.topLeft());
-        ShowArea(*this, QRect(indicator.square.topLeft(), picture.size()));
+        CopyPicture(painter, picture, indicator.square.topLeft());
+        ShowArea(QRect(indicator.square.topLeft(), picture.size()));
         Model_.IndicatorDrawn(indicator.which);
     }
 }
 
 void TWakoraDlgClient::RedrawIndicators() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
-    QPainter painter(&BackBuffer);
+    QPainter painter(&BackBuffer_);
     DrawIndicators(painter);
 }
 
@@ -213,7 +213,7 @@ float TWakoraDlgClient::TrackFraction() {
 }
 
 void TWakoraDlgClient::DrawProgressBar(float f) {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     if (f > 1.0f)
         f = TrackFraction();
@@ -228,15 +228,16 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
 
     // The same fill in the same colour, with the bar's pixels still as last drawn: nothing
     // to draw and nothing to bring to the screen.
-    DisplayVariables::ShownBar& shown = DisplayVars.ShownProgress;
+    DisplayVariables::ShownBar& shown = DisplayVars_.ShownProgress;
     const QRect place(g.progressBar.topLeft(), QSize(span, 4));
     if (shown.column == m && shown.colour == fillColour.rgb() && shown.place == place &&
-        BackBuffer.rect().contains(place)) {
+        BackBuffer_.rect().contains(place)) {
         bool same = true;
         for (int y = 0; same && y < 4; ++y)
-            same = std::equal(
-                shown.pixels.begin() + y * span, shown.pixels.begin() + (y + 1) * span,
-                reinterpret_cast<const QRgb*>(BackBuffer.constScanLine(place.y() + y)) + place.x());
+            same =
+                std::equal(shown.pixels.begin() + y * span, shown.pixels.begin() + (y + 1) * span,
+                           reinterpret_cast<const QRgb*>(BackBuffer_.constScanLine(place.y() + y)) +
+                               place.x());
         if (same)
             return;
     }
@@ -251,18 +252,18 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
             composer.fillRect(QRect(0, 0, m - 1, 4), fillColour);
         composer.fillRect(QRect(m - 2, 0, 4, 4), Layout_.BluePen().color());
     }
-    QPainter painter(&BackBuffer);
+    QPainter painter(&BackBuffer_);
     painter.drawImage(g.progressBar.topLeft(), bar, QRect(0, 0, span, 4));
     painter.end();
-    ++DisplayVars.PictureCopies;
-    ShowArea(*this, g.progressBar);
+    ++DisplayVars_.PictureCopies;
+    ShowArea(g.progressBar);
 
     shown = {m, fillColour.rgb(), place, {}};
-    if (BackBuffer.format() == QImage::Format_RGB32 && BackBuffer.rect().contains(place)) {
+    if (BackBuffer_.format() == QImage::Format_RGB32 && BackBuffer_.rect().contains(place)) {
         shown.pixels.resize(std::size_t(span) * 4);
         for (int y = 0; y < 4; ++y) {
             const auto* row =
-                reinterpret_cast<const QRgb*>(BackBuffer.constScanLine(place.y() + y)) + place.x();
+                reinterpret_cast<const QRgb*>(BackBuffer_.constScanLine(place.y() + y)) + place.x();
             std::copy(row, row + span, shown.pixels.begin() + y * span);
         }
     } else {
@@ -271,23 +272,23 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
 }
 
 void TWakoraDlgClient::DrawVolumeBar() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     const DisplayLayout::VolumePlace& v = Layout_.PlaceVolumeBar(Title_.TitleWidth());
     // Without steps there is no scale: the bar shows silence.
-    const double scale = Volume.VolumeSteps > 0 ? double(v.length) / Volume.VolumeSteps : 0.0;
-    const int level = std::clamp(Volume.VolumeLevel, 0, std::max(Volume.VolumeSteps, 0));
+    const double scale = Volume_.VolumeSteps > 0 ? double(v.length) / Volume_.VolumeSteps : 0.0;
+    const int level = std::clamp(Volume_.VolumeLevel, 0, std::max(Volume_.VolumeSteps, 0));
     const int y = v.bottom - static_cast<int>(level * scale);
 
     // Strokes 4 pixels wide (x − 2 … x + 1), each from its first row up to, not including,
     // its last: the grey bar from the bottom up to the top, the green level from two rows
     // below the bar up to the level, and the blue mark at the level.
-    QPainter painter(&BackBuffer);
+    QPainter painter(&BackBuffer_);
     const auto stroke = [&](int fromY, int toY, QColor colour) {
         painter.fillRect(QRect(v.x - 2, toY + 1, 4, fromY - toY), colour);
     };
     stroke(v.bottom, v.top, Layout_.GrayPen().color());
     stroke(v.bottom + 2, y, Layout_.GreenPen().color());
     stroke(y + 1, y, Layout_.BluePen().color());
-    ShowArea(*this, QRect(v.x - 2, std::min(v.top, y), 4, v.bottom + 3 - std::min(v.top, y)));
+    ShowArea(QRect(v.x - 2, std::min(v.top, y), 4, v.bottom + 3 - std::min(v.top, y)));
 }

@@ -14,32 +14,32 @@
 #include <cstdio>
 
 void TWakoraDlgClient::ClearTitleArea() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     const QRect area = DisplayGeometryOf(*this).titleErase;
-    QPainter(&BackBuffer).fillRect(area, QColor::fromRgb(kDisplayBlack));
-    ShowArea(*this, area);
+    QPainter(&BackBuffer_).fillRect(area, QColor::fromRgb(kDisplayBlack));
+    ShowArea(area);
 }
 
 void TWakoraDlgClient::ShowTitle() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     const QString text = QString::fromStdString(Title_.TitleText());
-    if (QFontMetrics(DisplayFont.font()).horizontalAdvance(text) > Title_.TitleWidth()) {
+    if (QFontMetrics(DisplayFont_.font()).horizontalAdvance(text) > Title_.TitleWidth()) {
         Title_.StartScrolling();
         ClearTitleArea();
     } else {
         Title_.StopScrolling();
         const DisplayGeometry g = DisplayGeometryOf(*this);
-        QPainter painter(&BackBuffer);
-        ShowArea(*this, DrawOpaqueText(painter, DisplayFont.font(), DisplayFont.colour(), text,
-                                       g.titleOrigin, g.titleArea));
+        QPainter painter(&BackBuffer_);
+        ShowArea(DrawOpaqueText(painter, DisplayFont_.font(), DisplayFont_.colour(), text,
+                                g.titleOrigin, g.titleArea));
     }
     UpdateIdleSteps();
 }
 
 void TWakoraDlgClient::ScrollTitleStep() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     const DisplayGeometry g = DisplayGeometryOf(*this);
     Title_.PrepareStep(g.titleArea, g.titleOrigin, CDDevice.CurrentTrack);
@@ -47,11 +47,11 @@ void TWakoraDlgClient::ScrollTitleStep() {
     // The opaque cell overdraws the previous step; every title ends in a space, which wipes
     // the two columns the text has left behind.
     const QString text = QString::fromStdString(Title_.TitleText());
-    const int width = QFontMetrics(DisplayFont.font()).horizontalAdvance(text);
+    const int width = QFontMetrics(DisplayFont_.font()).horizontalAdvance(text);
     {
-        QPainter painter(&BackBuffer);
-        ShowArea(*this, DrawOpaqueText(painter, DisplayFont.font(), DisplayFont.colour(), text,
-                                       Title_.ScrollPosition(), Title_.ScrollClip()));
+        QPainter painter(&BackBuffer_);
+        ShowArea(DrawOpaqueText(painter, DisplayFont_.font(), DisplayFont_.colour(), text,
+                                Title_.ScrollPosition(), Title_.ScrollClip()));
     }
     Title_.AdvanceScroll(width, Layout_.UnitX());
 
@@ -85,7 +85,7 @@ void TWakoraDlgClient::ShowDragPosition(float f) {
 }
 
 void TWakoraDlgClient::DrawTrackText(int track, const std::array<int, 4>& timeDigits) {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     char text[64];
     std::snprintf(text, sizeof text, "Track %.2d (%d%d:%d%d) ", track, timeDigits[0], timeDigits[1],
@@ -94,15 +94,15 @@ void TWakoraDlgClient::DrawTrackText(int track, const std::array<int, 4>& timeDi
     const QFont& font = TrackTextFont();
     const QFontMetrics metrics(font);
     Title_.SetExtent(QSize(metrics.horizontalAdvance(line), metrics.height()));
-    QPainter painter(&BackBuffer);
-    ShowArea(*this, DrawOpaqueText(painter, font, DisplayFont.colour(), line,
-                                   DisplayGeometryOf(*this).trackTextOrigin));
+    QPainter painter(&BackBuffer_);
+    ShowArea(DrawOpaqueText(painter, font, DisplayFont_.colour(), line,
+                            DisplayGeometryOf(*this).trackTextOrigin));
 }
 
 void TWakoraDlgClient::ClearTrackText() {
-    if (BackBuffer.isNull() || State.Display != 0)
+    if (BackBuffer_.isNull() || State.Display != 0)
         return;
     const QRect area(DisplayGeometryOf(*this).trackTextOrigin, Title_.TitleExtent());
-    QPainter(&BackBuffer).fillRect(area, QColor::fromRgb(kDisplayBlack));
-    ShowArea(*this, area);
+    QPainter(&BackBuffer_).fillRect(area, QColor::fromRgb(kDisplayBlack));
+    ShowArea(area);
 }

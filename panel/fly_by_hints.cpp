@@ -144,25 +144,25 @@ void FlyByHints::ShowAreaHint(QWidget& panel, const QHelpEvent& event) const {
 }
 
 void TWakoraDlgClient::CreateHints() {
-    Hints.Create();
+    Hints_.Create();
 }
 
 void TWakoraDlgClient::RegisterHints() {
-    Hints.AddArea(Layout_.ContinuousRect(), 32060);
-    Hints.AddArea(Layout_.IntroRect(), 32061);
-    Hints.AddArea(Layout_.RandomRect(), 32062);
-    Hints.AddArea(Layout_.ProgressRect(), 32066);
+    Hints_.AddArea(Layout_.ContinuousRect(), 32060);
+    Hints_.AddArea(Layout_.IntroRect(), 32061);
+    Hints_.AddArea(Layout_.RandomRect(), 32062);
+    Hints_.AddArea(Layout_.ProgressRect(), 32066);
     // A volume bar that goes later in the run takes its hint along.
-    if (Volume.HasVolumeControl)
-        Hints.AddArea(Layout_.VolumeRect(), 32067, &Volume.HasVolumeControl);
+    if (Volume_.HasVolumeControl)
+        Hints_.AddArea(Layout_.VolumeRect(), 32067, &Volume_.HasVolumeControl);
     for (const ButtonHint& hint : kButtonHints)
-        Hints.AddButton(Buttons_.byId(hint.control), hint.stringId);
+        Hints_.AddButton(Buttons_.byId(hint.control), hint.stringId);
 }
 
 void TWakoraDlgClient::DestroyHints() {
-    Hints.Destroy();
+    Hints_.Destroy();
 }
 
 void TWakoraDlgClient::ActivateHints() {
-    Hints.Activate(State.FlyByHints != 0);
+    Hints_.Activate(State.FlyByHints != 0);
 }

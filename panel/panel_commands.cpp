@@ -242,7 +242,7 @@ void TWakoraDlgClient::CmPreferences() {
 void TWakoraDlgClient::CmHelp() {
     if (Help != nullptr)
         Help->showContents(this);
-    HelpUsed = 1;
+    HelpUsed_ = 1;
 }
 
 void TWakoraDlgClient::ShowNewPlay() {

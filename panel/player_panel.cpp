@@ -49,8 +49,8 @@ QPoint CentredOrigin(QSize screen, QSize panel) {
 TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* parent)
     : QWidget(parent), State(services.state), CDDevice(services.device), Time(services.time),
       Prompts(services.prompter), Store(services.store), Catalogue(services.catalogue),
-      SaveSettings(services.saveSettings), LoadSettings(services.loadSettings),
-      Volume(services.mixer), Help(services.help), Notifier(services.notifier) {
+      SaveSettings(services.saveSettings), LoadSettings(services.loadSettings), Help(services.help),
+      Notifier(services.notifier), Volume_(services.mixer) {
     SetProgramPaths();
 
     Buttons_ = CreatePanelButtons(this, State, CDDevice);
@@ -65,7 +65,7 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     TitleStatic->setFont(PlainSansFont(11));
     TitleStatic->setTextFormat(Qt::PlainText);
 
-    HelpUsed = 0;
+    HelpUsed_ = 0;
 
     // The back buffer covers the whole client area, light grey around the display.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -76,7 +76,7 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     CdPlayerIniName = "cdplayer.ini";
 
     State.Display = 1;
-    RightClickPoint = QPoint(0, 0);
+    RightClickPoint_ = QPoint(0, 0);
 
     CreateHints();
     CreateHelpKeys();
@@ -85,12 +85,12 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     State.StopOn = 0;
 
     if (!ReadDisplayFont())
-        DisplayFont = TitleFont();
+        DisplayFont_ = TitleFont();
 }
 
 TWakoraDlgClient::~TWakoraDlgClient() {
     Time.killAllTimers(*this);
-    if (HelpUsed)
+    if (HelpUsed_)
         QuitHelp();
 }
 
@@ -128,11 +128,11 @@ void TWakoraDlgClient::SetupWindow() {
     EnterCycleState(CycleState::WaitingForDisc);
     LoadCommandMenu();
 
-    BackBuffer = QImage(size(), QImage::Format_RGB32);
-    BackBuffer.fill(kPanelGround);
+    BackBuffer_ = QImage(size(), QImage::Format_RGB32);
+    BackBuffer_.fill(kPanelGround);
 
-    Volume.OpenMixer();
-    if (Volume.HasVolumeControl)
+    Volume_.OpenMixer();
+    if (Volume_.HasVolumeControl)
         DrawVolumeBar();
 
     RegisterHints();
@@ -250,15 +250,15 @@ void TWakoraDlgClient::Invalidate(const QRect& area) {
 }
 
 void TWakoraDlgClient::paintEvent(QPaintEvent* event) {
-    if (PaintPending && !BackBuffer.isNull()) {
+    if (PaintPending && !BackBuffer_.isNull()) {
         PaintPending = false;
         PaintDisplay();
     }
     QPainter painter(this);
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         painter.fillRect(event->rect(), QColor::fromRgb(kPanelGround));
     else
-        painter.drawImage(event->rect(), BackBuffer, event->rect());
+        painter.drawImage(event->rect(), BackBuffer_, event->rect());
     painter.end();
     if (!Painted) {
         Painted = true;
@@ -285,7 +285,7 @@ void TWakoraDlgClient::mouseReleaseEvent(QMouseEvent* event) {
 
 bool TWakoraDlgClient::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        Hints.ShowAreaHint(*this, *static_cast<QHelpEvent*>(event));
+        Hints_.ShowAreaHint(*this, *static_cast<QHelpEvent*>(event));
         return true;
     }
     if (event->type() == QEvent::ContextMenu &&

@@ -29,7 +29,7 @@ constexpr int kProgressContext = 254;
 
 const HelpRegion* RegionAt(const TWakoraDlgClient& panel, QPoint point) {
     for (const HelpRegion& region : kHelpRegions) {
-        if (region.onlyWithVolume && !panel.Volume.HasVolumeControl)
+        if (region.onlyWithVolume && !panel.Volume().HasVolumeControl)
             continue;
         if ((panel.Layout().*region.area)().contains(point))
             return &region;
@@ -51,19 +51,19 @@ void TWakoraDlgClient::EvRButtonDown(QPoint point) {
     // button's own (its pop-up help), not the panel's.
     if (qobject_cast<const QAbstractButton*>(childAt(point)) != nullptr)
         return;
-    RightClickPoint = point;
+    RightClickPoint_ = point;
     if (RegionAt(*this, point) == nullptr) {
         emit TracksPopupRequested();
         return;
     }
-    const int chosen = ChooseFromPopup(Menus.Track, BuildWhatsThisMenu(this), mapToGlobal(point));
+    const int chosen = ChooseFromPopup(Menus_.Track, BuildWhatsThisMenu(this), mapToGlobal(point));
     if (chosen != 0)
         Command(chosen);
 }
 
 void TWakoraDlgClient::CmWhatsThis() {
-    HelpUsed = 1;
-    const HelpRegion* region = RegionAt(*this, RightClickPoint);
+    HelpUsed_ = 1;
+    const HelpRegion* region = RegionAt(*this, RightClickPoint_);
     const int context = region != nullptr ? region->context : kProgressContext;
     if (Help != nullptr)
         Help->showPopup(this, context);

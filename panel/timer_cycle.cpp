@@ -231,11 +231,11 @@ void TWakoraDlgClient::PollTick() {
 
 void TWakoraDlgClient::FollowVolume() {
     // Another program may have moved the level; a read takes in the mixer's change notices.
-    if (!Volume.HasVolumeControl)
+    if (!Volume_.HasVolumeControl)
         return;
-    const int before = Volume.VolumeLevel;
-    Volume.FindSpeakerLine();
-    if (Volume.HasVolumeControl && Volume.VolumeLevel != before)
+    const int before = Volume_.VolumeLevel;
+    Volume_.FindSpeakerLine();
+    if (Volume_.HasVolumeControl && Volume_.VolumeLevel != before)
         DrawVolumeBar();
 }
 

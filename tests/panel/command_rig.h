@@ -65,6 +65,8 @@ struct CommandRig {
 // Whether the panel's back buffer shows the picture with its top-left pixel at `at`.
 inline bool BufferShows(const TWakoraDlgClient& panel, QPoint at, int pictureId) {
     const QImage& picture = Picture(pictureId);
-    return panel.BackBuffer.copy(QRect(at, picture.size())).convertToFormat(QImage::Format_RGB32) ==
+    return panel.BackBuffer()
+               .copy(QRect(at, picture.size()))
+               .convertToFormat(QImage::Format_RGB32) ==
            picture.convertToFormat(QImage::Format_RGB32);
 }

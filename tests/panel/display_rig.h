@@ -87,9 +87,9 @@ struct DisplayRig {
         panel.grab();
     }
 
-    const QImage& buffer() const { return panel.BackBuffer; }
-    QRgb pixel(int x, int y) const { return panel.BackBuffer.pixel(x, y); }
-    uint64_t copies() const { return panel.DisplayVars.PictureCopies; }
+    const QImage& buffer() const { return panel.BackBuffer(); }
+    QRgb pixel(int x, int y) const { return panel.BackBuffer().pixel(x, y); }
+    uint64_t copies() const { return panel.DisplayRecord().PictureCopies; }
 
     TestPlayer player;
     TWakoraDlgClient& panel;

@@ -237,7 +237,7 @@ TEST(RightClick, HelpRegionsOfferWhatsThisAndTheRestTheTracksPopup) {
         ASSERT_EQ(rig.popups.size(), 1u) << spot.name;
         EXPECT_EQ(Describe(rig.popups[0].items), "3009 What's this?\n") << spot.name;
         EXPECT_EQ(rig.popups[0].at, panel.mapToGlobal(area.center())) << spot.name;
-        EXPECT_EQ(panel.RightClickPoint, area.center()) << spot.name;
+        EXPECT_EQ(panel.RightClickPoint(), area.center()) << spot.name;
     }
     EXPECT_EQ(rig.tracksPopups, 0);
 
@@ -252,7 +252,7 @@ TEST(RightClick, HelpRegionsOfferWhatsThisAndTheRestTheTracksPopup) {
         RightClick(rig, point);
     EXPECT_EQ(rig.tracksPopups, int(std::size(elsewhere)));
     EXPECT_TRUE(rig.popups.empty());
-    EXPECT_EQ(panel.RightClickPoint, elsewhere[std::size(elsewhere) - 1]);
+    EXPECT_EQ(panel.RightClickPoint(), elsewhere[std::size(elsewhere) - 1]);
 
     // A button keeps its own presses: neither popup, and the point stays.
     for (TDrawButton* button : {panel.Buttons().MenuButton, panel.Buttons().SkipBackButton}) {
@@ -261,7 +261,7 @@ TEST(RightClick, HelpRegionsOfferWhatsThisAndTheRestTheTracksPopup) {
     }
     EXPECT_EQ(rig.tracksPopups, int(std::size(elsewhere)));
     EXPECT_TRUE(rig.popups.empty());
-    EXPECT_EQ(panel.RightClickPoint, elsewhere[std::size(elsewhere) - 1]);
+    EXPECT_EQ(panel.RightClickPoint(), elsewhere[std::size(elsewhere) - 1]);
 }
 
 TEST(RightClick, WithoutAMixerTheVolumeBarsPlaceOpensTheTracksPopup) {
@@ -271,7 +271,7 @@ TEST(RightClick, WithoutAMixerTheVolumeBarsPlaceOpensTheTracksPopup) {
         bar = withMixer.panel().Layout().VolumeRect().center();
     }
     MenuRig rig(MenuRig::WithoutMixer());
-    ASSERT_EQ(rig.panel().Volume.HasVolumeControl, 0);
+    ASSERT_EQ(rig.panel().Volume().HasVolumeControl, 0);
     RightClick(rig, bar);
     EXPECT_EQ(rig.tracksPopups, 1);
     EXPECT_TRUE(rig.popups.empty());
@@ -293,23 +293,23 @@ TEST(RightClick, WhatsThisShowsThePopupTopicOfTheRegionClicked) {
     for (const Case& c : cases) {
         MenuRig rig;
         TWakoraDlgClient& panel = rig.panel();
-        ASSERT_EQ(panel.HelpUsed, 0) << c.name;
+        ASSERT_EQ(panel.HelpUsed(), 0) << c.name;
         rig.choose = MenuId::WhatsThis;
         RightClick(rig, (panel.Layout().*c.area)().center());
         EXPECT_EQ(rig.player.help.calls, (std::vector<RecordingHelp::Call>{
                                              {RecordingHelp::Kind::Popup, &panel, c.context}}))
             << c.name;
-        EXPECT_EQ(panel.HelpUsed, 1) << c.name;
+        EXPECT_EQ(panel.HelpUsed(), 1) << c.name;
     }
 }
 
 TEST(RightClick, WhatsThisAfterTheVolumeBarWentGivesTheProgressBarsTopic) {
     MenuRig rig;
     TWakoraDlgClient& panel = rig.panel();
-    panel.RightClickPoint = panel.Layout().VolumeRect().center();
+    PanelProbe::RightClickPoint(panel) = panel.Layout().VolumeRect().center();
     rig.player.mixer.readFails = true;
-    panel.Volume.FindSpeakerLine();
-    ASSERT_EQ(panel.Volume.HasVolumeControl, 0);
+    PanelProbe::Volume(panel).FindSpeakerLine();
+    ASSERT_EQ(panel.Volume().HasVolumeControl, 0);
     panel.Command(MenuId::WhatsThis);
     ASSERT_EQ(rig.player.help.calls.size(), 1u);
     EXPECT_EQ(rig.player.help.calls[0].context, 254);

@@ -527,7 +527,7 @@ TEST(WindowCommands, HelpShowsTheContents) {
     ASSERT_EQ(player.help.calls.size(), 1u);
     EXPECT_EQ(player.help.calls[0].kind, RecordingHelp::Kind::Contents);
     EXPECT_EQ(player.help.calls[0].caller, &player.panel());
-    EXPECT_EQ(player.panel().HelpUsed, 1);
+    EXPECT_EQ(player.panel().HelpUsed(), 1);
 }
 
 } // namespace

@@ -159,7 +159,7 @@ TEST_F(DisplayFontTest, WhatTheStartMakesOfTheFile) {
     for (const auto& c : cases) {
         writeFile(c.bytes);
         TestPlayer player;
-        const TitleFont& title = player.panel().DisplayFont;
+        const TitleFont& title = player.panel().DisplayFont();
         EXPECT_EQ(title.colour(), c.colour) << c.name;
         if (c.face.isEmpty()) {
             EXPECT_EQ(title.record(), DefaultDisplayLogFont()) << c.name;

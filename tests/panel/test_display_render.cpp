@@ -166,8 +166,8 @@ TEST(DisplayRefresh, OnlyTheSecondsThatChangedAreCopied) {
     rig.paint();
     ASSERT_EQ(Reading(rig.buffer()), "05 21:04 00:43");
 
-    rig.panel.DisplayVars.RecordUpdates = true;
-    rig.panel.DisplayVars.Updates.clear();
+    PanelProbe::DisplayRecord(rig.panel).RecordUpdates = true;
+    PanelProbe::DisplayRecord(rig.panel).Updates.clear();
     const uint64_t before = rig.copies();
     rig.playFrom(5, 3, 28);
     rig.panel.RefreshDisplay(false);
@@ -176,7 +176,7 @@ TEST(DisplayRefresh, OnlyTheSecondsThatChangedAreCopied) {
     // Slot 5 (4 → 5) and slot 9 (3 → 2), and the progress bar's ground.
     EXPECT_EQ(rig.copies() - before, 3u);
     const std::vector<QRect> expected = {SlotRect(5), SlotRect(9), Edges(100, 104, 377, 108)};
-    EXPECT_EQ(rig.panel.DisplayVars.Updates, expected);
+    EXPECT_EQ(rig.panel.DisplayRecord().Updates, expected);
 }
 
 // A refresh on which nothing moved draws nothing and brings nothing to the screen; the bar
@@ -188,14 +188,14 @@ TEST(DisplayRefresh, TheProgressBarIsDrawnOnlyWhenItsPixelsWouldChange) {
     const QRect bar = Edges(100, 104, 377, 108);
     const QImage drawn = rig.buffer().copy(bar);
 
-    rig.panel.DisplayVars.RecordUpdates = true;
-    rig.panel.DisplayVars.Updates.clear();
+    PanelProbe::DisplayRecord(rig.panel).RecordUpdates = true;
+    PanelProbe::DisplayRecord(rig.panel).Updates.clear();
     uint64_t before = rig.copies();
     rig.panel.RefreshDisplay(false);
     EXPECT_EQ(rig.copies() - before, 0u);
-    EXPECT_TRUE(rig.panel.DisplayVars.Updates.empty());
+    EXPECT_TRUE(rig.panel.DisplayRecord().Updates.empty());
 
-    QPainter(&rig.panel.BackBuffer).fillRect(bar, Qt::black);
+    QPainter(&PanelProbe::BackBuffer(rig.panel)).fillRect(bar, Qt::black);
     before = rig.copies();
     rig.panel.RefreshDisplay(false);
     EXPECT_EQ(rig.copies() - before, 1u);
@@ -204,9 +204,9 @@ TEST(DisplayRefresh, TheProgressBarIsDrawnOnlyWhenItsPixelsWouldChange) {
     PanelProbe::Entry(rig.panel).AwaitSecondDigit();
     ASSERT_EQ(rig.panel.Entry().BlinkPhase(), 0); // the next drawing is blue, then green again
     for (const bool blue : {true, false}) {
-        rig.panel.DisplayVars.Updates.clear();
+        PanelProbe::DisplayRecord(rig.panel).Updates.clear();
         rig.panel.DrawProgressBar(2.0f);
-        EXPECT_EQ(rig.panel.DisplayVars.Updates, std::vector<QRect>{bar}) << blue;
+        EXPECT_EQ(rig.panel.DisplayRecord().Updates, std::vector<QRect>{bar}) << blue;
         EXPECT_EQ(rig.buffer().copy(bar) == drawn, !blue) << blue;
     }
 }
@@ -351,8 +351,8 @@ TEST(VolumeBar, GreyBarGreenLevelBlueMarkFixedByItsFirstDrawing) {
     DisplayRig rig;
     TWakoraDlgClient& panel = rig.panel;
     ASSERT_EQ(TrackTextLineHeight(), 16);
-    ASSERT_TRUE(panel.Volume.HasVolumeControl);
-    ASSERT_EQ(panel.Volume.VolumeSteps, 100);
+    ASSERT_TRUE(panel.Volume().HasVolumeControl);
+    ASSERT_EQ(panel.Volume().VolumeSteps, 100);
     EXPECT_EQ(panel.Layout().VolumeRect(), Edges(60, 40, 66, 109));
 
     rig.paint();

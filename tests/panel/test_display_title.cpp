@@ -94,7 +94,7 @@ TEST(DisplayTitle, AWideTitleScrollsTwoPixelsAStepAndReentersAtTheRight) {
     }
 
     // Until its right end has passed the area's left edge; then it starts at the right edge.
-    const int width = QFontMetrics(panel.DisplayFont.font())
+    const int width = QFontMetrics(panel.DisplayFont().font())
                           .horizontalAdvance(QString::fromStdString(panel.Title().TitleText()));
     const int steps = width / 2 + 1;
     for (int step = 3; step < steps; ++step)
@@ -201,7 +201,7 @@ TEST(TrackText, DragTextIsFormattedAndErasedToExactlyItsExtent) {
     {
         QPainter painter(&reference);
         painter.setFont(TrackTextFont());
-        painter.setPen(panel.DisplayFont.colour());
+        painter.setPen(panel.DisplayFont().colour());
         painter.drawText(0, metrics.ascent(), expected);
     }
     const QRect where(QPoint(51, 21), extent);

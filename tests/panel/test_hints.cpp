@@ -122,12 +122,12 @@ TEST(Hints, NoVolumeHintWithoutAMixerOrOnceItWent) {
         bar = withMixer.panel().Layout().VolumeRect().center();
         ASSERT_EQ(TipAt(withMixer.panel(), bar), "Volume control");
         withMixer.player.mixer.readFails = true;
-        withMixer.panel().Volume.FindSpeakerLine();
+        PanelProbe::Volume(withMixer.panel()).FindSpeakerLine();
         EXPECT_EQ(TipAt(withMixer.panel(), bar), "");
     }
     HintRig rig(MenuRig::WithoutMixer());
     TWakoraDlgClient& panel = rig.panel();
-    ASSERT_EQ(panel.Volume.HasVolumeControl, 0);
+    ASSERT_EQ(panel.Volume().HasVolumeControl, 0);
     EXPECT_EQ(TipAt(panel, bar), "");
     EXPECT_EQ(TipAt(panel, panel.Layout().RandomRect().center()), "Random Order Play");
 }

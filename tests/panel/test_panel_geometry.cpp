@@ -4,6 +4,7 @@
 #include "panel/player_panel.h"
 #include "res/pictures.h"
 #include "settings/settings_store.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <QFontInfo>
@@ -43,7 +44,7 @@ TEST(PanelGeometry, StandardPicturesGiveTheWorkedExample) {
     EXPECT_EQ(panel.Layout().RandomRect(), Edges(405, 76, 457, 104));
     EXPECT_EQ(panel.Layout().DisplayToggleRect(), Edges(50, 20, 405, 104));
     EXPECT_EQ(panel.TitleLine()->geometry(), QRect(2, 0, 503, 17));
-    EXPECT_EQ(panel.BackBuffer.size(), QSize(507, 189));
+    EXPECT_EQ(panel.BackBuffer().size(), QSize(507, 189));
     EXPECT_EQ(panel.Layout().DigitWidth(), 17);
     EXPECT_EQ(panel.Layout().DigitHeight(), 35);
     EXPECT_EQ(panel.window()->windowTitle(), QStringLiteral("Spindlo"));
@@ -176,14 +177,14 @@ TEST(PanelState, PathsFontAndDiscWait) {
 
     // Without a font file: a face that is installed, the largest whose cell fits into 30
     // pixels, green.
-    const QFont& title = panel.DisplayFont.font();
+    const QFont& title = panel.DisplayFont().font();
     const QFontInfo font(title);
     EXPECT_EQ(font.family(), title.family());
     EXPECT_LE(QFontMetrics(title).height(), 30);
     QFont larger = title;
     larger.setPixelSize(title.pixelSize() + 1);
     EXPECT_GT(QFontMetrics(larger).height(), 30);
-    EXPECT_EQ(panel.DisplayFont.colour(), QColor(0, 255, 0));
+    EXPECT_EQ(panel.DisplayFont().colour(), QColor(0, 255, 0));
 
     EXPECT_TRUE(player.time.isTimerRunning(panel, PanelTimer::Disc));
     EXPECT_EQ(
@@ -202,8 +203,8 @@ TEST(PanelDrawing, PaintCopiesTheBackBuffer) {
     const QImage first = panel.grab().toImage();
     EXPECT_EQ(first.pixel(20, 150), PictureColor::Face);
 
-    panel.BackBuffer.setPixel(20, 150, qRgb(1, 2, 3));
-    panel.BackBuffer.setPixel(456, 121, qRgb(4, 5, 6));
+    PanelProbe::BackBuffer(panel).setPixel(20, 150, qRgb(1, 2, 3));
+    PanelProbe::BackBuffer(panel).setPixel(456, 121, qRgb(4, 5, 6));
     const QImage shown = panel.grab().toImage();
     EXPECT_EQ(shown.pixel(20, 150), qRgb(1, 2, 3));
     EXPECT_EQ(shown.pixel(456, 121), qRgb(4, 5, 6));

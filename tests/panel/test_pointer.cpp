@@ -259,7 +259,7 @@ TEST(PointerVolumeDrag, FromTheBottomToTheTopOfTheBarTheMixerFollowsEveryMove) {
     PointerRig rig;
     TWakoraDlgClient& panel = rig.panel;
     ASSERT_EQ(panel.Layout().VolumeRect(), QRect(60, 40, 6, 69));
-    ASSERT_EQ(panel.Volume.VolumeSteps, 100);
+    ASSERT_EQ(panel.Volume().VolumeSteps, 100);
     struct Case {
         int y;
         int level;
@@ -270,7 +270,7 @@ TEST(PointerVolumeDrag, FromTheBottomToTheTopOfTheBarTheMixerFollowsEveryMove) {
     ASSERT_EQ(panel.Drags().DraggingVolume(), 1);
     for (const Case& c : cases) {
         rig.drag({63, c.y});
-        EXPECT_EQ(panel.Volume.VolumeLevel, c.level) << c.y;
+        EXPECT_EQ(panel.Volume().VolumeLevel, c.level) << c.y;
         const uint32_t value = VolumeControl::ValueFromLevel(c.level, 100);
         EXPECT_EQ(rig.player.mixer.values(0), (std::vector<uint32_t>{value, value})) << c.y;
     }

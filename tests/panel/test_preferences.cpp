@@ -57,7 +57,7 @@ struct PreferencesRig {
 
 TEST(PreferencesCommand, EscapeStoresNothingYetTheCommandSavesAndAppliesWhatIsThere) {
     PreferencesRig rig;
-    ASSERT_TRUE(rig.panel().Hints.Active());
+    ASSERT_TRUE(rig.panel().Hints().Active());
     ASSERT_FALSE(rig.onTop());
     // Changed elsewhere and not applied yet.
     rig.state().AlwaysOnTop = 1;
@@ -73,7 +73,7 @@ TEST(PreferencesCommand, EscapeStoresNothingYetTheCommandSavesAndAppliesWhatIsTh
     EXPECT_EQ(rig.saved[0].AlwaysOnTop, 1);
     EXPECT_EQ(rig.saved[0].AutoloadChanged, 0);
     EXPECT_TRUE(rig.onTop());
-    EXPECT_FALSE(rig.panel().Hints.Active());
+    EXPECT_FALSE(rig.panel().Hints().Active());
 }
 
 TEST(PreferencesCommand, AlwaysOnTopAndHintsTakeEffectAtOnceInBothDirections) {
@@ -83,14 +83,14 @@ TEST(PreferencesCommand, AlwaysOnTopAndHintsTakeEffectAtOnceInBothDirections) {
         rig.panel().Command(MenuId::Preferences);
     }
     EXPECT_TRUE(rig.onTop());
-    EXPECT_FALSE(rig.panel().Hints.Active());
+    EXPECT_FALSE(rig.panel().Hints().Active());
     {
         const ModalScript uncheck = Preferences({7, 3}, true);
         rig.panel().Command(MenuId::Preferences);
     }
     EXPECT_FALSE(rig.onTop());
     EXPECT_TRUE(rig.player.frame().isVisible());
-    EXPECT_TRUE(rig.panel().Hints.Active());
+    EXPECT_TRUE(rig.panel().Hints().Active());
     ASSERT_EQ(rig.saved.size(), 2u);
     EXPECT_EQ(rig.saved[0].AlwaysOnTop, 1);
     EXPECT_EQ(rig.saved[1].AlwaysOnTop, 0);

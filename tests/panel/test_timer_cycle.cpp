@@ -99,19 +99,19 @@ TEST_F(TimerCycleTest, ThePollRedrawsTheVolumeBarWhenAnotherProgramMovesTheLevel
     Build();
     TakeInDisc();
     const QPoint nearTop(63, 50);
-    ASSERT_EQ(panel().Volume.VolumeLevel, 50);
-    ASSERT_EQ(panel().BackBuffer.pixel(nearTop), 0xff808080u) << "grey above the level";
+    ASSERT_EQ(panel().Volume().VolumeLevel, 50);
+    ASSERT_EQ(panel().BackBuffer().pixel(nearTop), 0xff808080u) << "grey above the level";
 
     player->mixer.values(0) = {65535, 65535};
     Advance(1s);
-    EXPECT_EQ(panel().Volume.VolumeLevel, 100);
-    EXPECT_EQ(panel().BackBuffer.pixel(nearTop), 0xff00ff00u);
+    EXPECT_EQ(panel().Volume().VolumeLevel, 100);
+    EXPECT_EQ(panel().BackBuffer().pixel(nearTop), 0xff00ff00u);
 
     // A tick without a change leaves the bar alone.
-    panel().DisplayVars.RecordUpdates = true;
-    panel().DisplayVars.Updates.clear();
+    PanelProbe::DisplayRecord(panel()).RecordUpdates = true;
+    PanelProbe::DisplayRecord(panel()).Updates.clear();
     Advance(1s);
-    for (const QRect& area : panel().DisplayVars.Updates)
+    for (const QRect& area : panel().DisplayRecord().Updates)
         EXPECT_FALSE(area.contains(nearTop));
 }
 

@@ -11,4 +11,9 @@ struct PanelProbe {
     static DigitEntry& Entry(TWakoraDlgClient& panel) { return panel.Entry_; }
     static PointerDrags& Drags(TWakoraDlgClient& panel) { return panel.Drags_; }
     static ScrollingTitle& Title(TWakoraDlgClient& panel) { return panel.Title_; }
+    static VolumeControl& Volume(TWakoraDlgClient& panel) { return panel.Volume_; }
+    static QImage& BackBuffer(TWakoraDlgClient& panel) { return panel.BackBuffer_; }
+    static DisplayVariables& DisplayRecord(TWakoraDlgClient& panel) { return panel.DisplayVars_; }
+    static QPoint& RightClickPoint(TWakoraDlgClient& panel) { return panel.RightClickPoint_; }
+    static PanelMenus& Menus(TWakoraDlgClient& panel) { return panel.Menus_; }
 };
