@@ -17,10 +17,7 @@
 #include "panel/title_font.h"
 #include "panel/volume_bar.h"
 
-#include <QColor>
-#include <QFont>
 #include <QImage>
-#include <QPen>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -29,7 +26,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class QContextMenuEvent;
 class QLabel;
