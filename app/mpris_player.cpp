@@ -1,6 +1,6 @@
 #include "app/mpris_player.h"
 
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "app/wakora_app.h"
 #include "buttons/button_state.h"
 #include "catalogue/disc_record.h"
@@ -8,7 +8,7 @@
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QDBusObjectPath>
 #include <QLabel>
@@ -47,7 +47,7 @@ MprisPlayer::Snapshot MprisPlayer::snapshot() const {
     s.track = currentTrack();
     if (const QLabel* line = panel_.TitleLine())
         s.discLine = line->text();
-    s.seeking = panel_.DraggingProgress != 0 || panel_.SeekIdle == 0;
+    s.seeking = panel_.Drags().DraggingProgress() != 0 || panel_.Seek().SeekIdle() == 0;
     return s;
 }
 
@@ -107,7 +107,7 @@ QString MprisPlayer::loopStatus() const {
 }
 
 double MprisPlayer::volume() const {
-    const VolumeControl& v = panel_.Volume;
+    const VolumeControl& v = panel_.Volume();
     if (!v.HasVolumeControl || v.VolumeSteps <= 0)
         return 1.0;
     return std::clamp(double(v.VolumeLevel) / v.VolumeSteps, 0.0, 1.0);

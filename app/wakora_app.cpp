@@ -1,12 +1,12 @@
 #include "app/wakora_app.h"
 
 #include "app/about_dialog.h"
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "catalogue/disc_catalogue.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/prompter.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QApplication>
 

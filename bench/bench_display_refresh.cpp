@@ -6,8 +6,9 @@
 // drive queries. The counter gives the pictures copied per refresh.
 
 #include "cd/cd_control.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "side_by_side.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ struct PlayingPanel {
         player.detectDisc();
         panel.BuildTrackTable();
         playAt(27);
-        panel.FullRedraw = 1;
+        PanelProbe::Model(panel).RequestFullRedraw();
         panel.RefreshDisplay(false);
     }
 
@@ -45,19 +46,20 @@ struct PlayingPanel {
 void BM_PollTickRefresh(benchmark::State& state, Change change) {
     PlayingPanel rig;
     int second = 27;
-    const uint64_t before = rig.panel.DisplayVars.PictureCopies;
+    const uint64_t before = rig.panel.DisplayRecord().PictureCopies;
     for (auto _ : state) {
         state.PauseTiming();
         if (change != Change::Nothing)
             second = second == 27 ? 28 : 27;
         rig.playAt(second);
         if (change == Change::FullRedraw)
-            rig.panel.FullRedraw = 1;
+            PanelProbe::Model(rig.panel).RequestFullRedraw();
         state.ResumeTiming();
         rig.panel.RefreshDisplay(false);
     }
-    state.counters["pictures_per_refresh"] = benchmark::Counter(
-        double(rig.panel.DisplayVars.PictureCopies - before), benchmark::Counter::kAvgIterations);
+    state.counters["pictures_per_refresh"] =
+        benchmark::Counter(double(rig.panel.DisplayRecord().PictureCopies - before),
+                           benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(BM_PollTickRefresh, seconds_only, Change::SecondsOnly)

@@ -2,7 +2,7 @@
 // tick and the stop check of the poll. When each is due is the alarm's own rule (alarm/).
 // GUI thread only.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "alarm/alarm_dialog.h"
 #include "alarm/time_of_day_text.h"
@@ -15,18 +15,14 @@
 
 #include <QLabel>
 
-namespace {
-
 // The armed alarm goes without playing; the panel waits for a disc again if it was waiting
 // for the alarm. A switched-off alarm must not start its track on the next disc either.
-void Disarm(TWakoraDlgClient& panel) {
-    panel.Alarm.alarmDue.reset();
-    panel.State.AlarmStartPending = 0;
-    if (panel.CurrentCycleState() == CycleState::WaitingForAlarm)
-        panel.EnterCycleState(CycleState::WaitingForDisc);
+void TWakoraDlgClient::Disarm() {
+    Alarm.alarmDue.reset();
+    State.AlarmStartPending = 0;
+    if (CurrentCycleState() == CycleState::WaitingForAlarm)
+        EnterCycleState(CycleState::WaitingForDisc);
 }
-
-} // namespace
 
 void TWakoraDlgClient::SetupAlarm() {
     TAlarm dialog(TAlarm::Services{State, CDDevice, Store, Catalogue, Prompts, Help, Alarm.dialog,
@@ -44,7 +40,7 @@ void TWakoraDlgClient::ToggleAlarm() {
         State.AlarmOn = 0;
         if (SaveSettings)
             SaveSettings();
-        Disarm(*this);
+        Disarm();
         return;
     }
     if (!ConfirmAlarm())
@@ -106,7 +102,7 @@ void TWakoraDlgClient::ComputeWeekday(int which) {
 }
 
 void TWakoraDlgClient::DisarmAlarm() {
-    Disarm(*this);
+    Disarm();
 }
 
 void TWakoraDlgClient::AlarmTick() {
@@ -124,7 +120,7 @@ void TWakoraDlgClient::AlarmTick() {
         State.AlarmOn = 0;
         if (SaveSettings)
             SaveSettings();
-        Disarm(*this);
+        Disarm();
         TitleStatic->setText(news);
         Alarm.missedNotice = news;
         if (Notifier)

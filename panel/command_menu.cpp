@@ -1,12 +1,11 @@
 // The command menu: menu 400 as data, a fresh popup of it for every opening, greyed and
-// checked after the player state of that moment; and the panel's opening of it.
+// checked after the player state of that moment.
 
 #include "panel/command_menu.h"
 
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
 
 #include <QAction>
 #include <QMenu>
@@ -179,18 +178,4 @@ int ChooseFromPopup(const PopupTracker& track, std::unique_ptr<QMenu> popup, QPo
         return 0;
     }
     return chosen != nullptr ? chosen->data().toInt() : 0;
-}
-
-void TWakoraDlgClient::LoadCommandMenu() {
-    Menus.CommandMenu = CommandMenuResource();
-}
-
-void TWakoraDlgClient::ShowCommandMenu(QPoint globalPoint) {
-    if (Menus.CommandMenu.empty())
-        return;
-    const int chosen = ChooseFromPopup(
-        Menus.Track, BuildCommandMenu(Menus.CommandMenu, State, CDDevice, this), globalPoint);
-    // The popup is gone before its command runs. "&About" travels on to the application.
-    if (chosen != 0)
-        Command(chosen);
 }

@@ -1,7 +1,7 @@
 #include "panel/command_table.h"
 
 #include "core/command_ids.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <array>
 

@@ -2,18 +2,18 @@
 // GUI thread only.
 
 #include "catalogue/disc_catalogue.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QLabel>
 
 void TWakoraDlgClient::SetDisplayText(int kind) {
     if (Catalogue) {
         if (std::optional<std::string> text = Catalogue->SetDisplayText(kind))
-            TitleText = std::move(*text);
+            Title_.SetText(std::move(*text));
     }
     ClearTitleArea();
     ShowTitle();
-    TitleDirty = 0;
+    Model_.TitleDrawn();
 }
 
 void TWakoraDlgClient::ShowDiscTitle() {

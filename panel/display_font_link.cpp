@@ -2,7 +2,7 @@
 // the panel is built, and written each time the command is used. GUI thread only.
 
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "settings/font_chooser.h"
 #include "settings/font_file.h"
 
@@ -18,15 +18,15 @@ bool TWakoraDlgClient::ReadDisplayFont() {
     const std::optional<FontFile::Contents> contents = FontFile::Read(FontFilePath(State));
     if (!contents)
         return false;
-    DisplayFont = TitleFont(contents->font, QColor::fromRgb(contents->colour));
+    DisplayFont_ = TitleFont(contents->font, QColor::fromRgb(contents->colour));
     return true;
 }
 
 void TWakoraDlgClient::CmFont() {
-    FontChooser chooser(DisplayFont.font(), DisplayFont.colour(), this);
+    FontChooser chooser(DisplayFont_.font(), DisplayFont_.colour(), this);
     if (chooser.exec() == QDialog::Accepted)
-        DisplayFont = TitleFont(chooser.chosenRecord(), chooser.chosenColour());
+        DisplayFont_ = TitleFont(chooser.chosenRecord(), chooser.chosenColour());
     // Nothing is redrawn: the title takes the font at its next drawing. Written whatever the
     // chooser answered, and a failure is not told: the choice then lasts until the end.
-    FontFile::Write(FontFilePath(State), {DisplayFont.record(), DisplayFont.colour().rgb()});
+    FontFile::Write(FontFilePath(State), {DisplayFont_.record(), DisplayFont_.colour().rgb()});
 }

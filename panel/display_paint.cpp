@@ -1,33 +1,24 @@
 #include "panel/display_paint.h"
 
-#include "panel/track_text_font.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QFontMetrics>
 
 DisplayGeometry DisplayGeometryOf(const TWakoraDlgClient& panel) {
-    DisplayMetrics metrics;
-    metrics.display = panel.DisplayRect;
-    metrics.unitX = panel.UnitX;
-    metrics.unitY = panel.UnitY;
-    metrics.digit = QSize(panel.DigitWidth, panel.DigitHeight);
-    metrics.indicator = QSize(panel.IndicatorWidth, panel.IndicatorHeight);
-    metrics.titleWidth = panel.TitleWidth;
-    metrics.smallTextLine = TrackTextLineHeight();
-    return ComputeDisplayGeometry(metrics);
+    return panel.Layout().Geometry(panel.Title().TitleWidth());
 }
 
-void CopyPicture(TWakoraDlgClient& panel, QPainter& painter, const QImage& picture, QPoint at) {
+void TWakoraDlgClient::CopyPicture(QPainter& painter, const QImage& picture, QPoint at) {
     painter.drawImage(at, picture);
-    ++panel.DisplayVars.PictureCopies;
+    ++DisplayVars_.PictureCopies;
 }
 
-void ShowArea(TWakoraDlgClient& panel, const QRect& area) {
+void TWakoraDlgClient::ShowArea(const QRect& area) {
     if (area.isEmpty())
         return;
-    panel.update(area);
-    if (panel.DisplayVars.RecordUpdates)
-        panel.DisplayVars.Updates.push_back(area);
+    update(area);
+    if (DisplayVars_.RecordUpdates)
+        DisplayVars_.Updates.push_back(area);
 }
 
 QRect DrawOpaqueText(QPainter& painter, const QFont& font, QColor colour, const QString& text,

@@ -20,12 +20,6 @@ inline constexpr QRgb kDisplayBlack = 0xff000000;
 // The layout of the panel's display as it stands now.
 DisplayGeometry DisplayGeometryOf(const TWakoraDlgClient& panel);
 
-// Copies a whole picture with its top-left corner at `at`, and counts the copy.
-void CopyPicture(TWakoraDlgClient& panel, QPainter& painter, const QImage& picture, QPoint at);
-
-// Asks for `area` of the back buffer to be copied to the screen.
-void ShowArea(TWakoraDlgClient& panel, const QRect& area);
-
 // Text on an opaque black cell (its advance by the font's height) with its top-left corner
 // at `at`, clipped to the cell and to `clip` unless that is null. Returns what was drawn.
 QRect DrawOpaqueText(QPainter& painter, const QFont& font, QColor colour, const QString& text,

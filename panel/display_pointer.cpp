@@ -7,124 +7,101 @@
 #include "cd/cd_control.h"
 #include "core/player_state.h"
 #include "panel/display_paint.h"
-#include "panel/wakora_dlg_client.h"
-#include "res/pictures.h"
-
-#include <QCursor>
+#include "panel/player_panel.h"
 
 #include <algorithm>
-#include <optional>
-
-namespace {
-
-void ShowHand(TWakoraDlgClient& panel) {
-    std::optional<QCursor>& hand = panel.DisplayVars.Hand;
-    if (!hand)
-        hand = MakeHandCursor();
-    panel.setCursor(*hand);
-}
-
-} // namespace
 
 void TWakoraDlgClient::EvLButtonDown(QPoint p) {
     if (!CDDevice.DeviceOpen)
         return;
-    if (ContinuousRect.contains(p)) {
+    if (Layout_.ContinuousRect().contains(p)) {
         State.ContPlay = !State.ContPlay;
-        ContinuousDirty = 1;
+        Model_.MarkIndicatorDirty(DisplayModel::Indicator::Continuous);
         RedrawIndicators();
     }
-    if (IntroRect.contains(p)) {
+    if (Layout_.IntroRect().contains(p)) {
         State.IntroPlay = !State.IntroPlay;
         // The entry playing now starts again in the new mode; a stopped player stays so.
         if (CDDevice.Playing)
             CDDevice.Play();
-        IntroDirty = 1;
+        Model_.MarkIndicatorDirty(DisplayModel::Indicator::Intro);
         RedrawIndicators();
     }
-    if (RandomRect.contains(p)) {
+    if (Layout_.RandomRect().contains(p)) {
         State.RandPlay = !State.RandPlay;
-        RandomDirty = 1;
+        Model_.MarkIndicatorDirty(DisplayModel::Indicator::Random);
         RedrawIndicators();
     }
     const bool inProgress = DisplayGeometryOf(*this).progressPress.contains(p);
-    const bool inVolume = Volume.HasVolumeControl && VolumeRect.contains(p);
-    if (DisplayToggleRect.contains(p) && !inProgress && !inVolume &&
+    const bool inVolume = Volume_.HasVolumeControl && Layout_.VolumeRect().contains(p);
+    if (Layout_.DisplayToggleRect().contains(p) && !inProgress && !inVolume &&
         CDDevice.GetStatus() != static_cast<int32_t>(DriveMode::Open))
         ToggleDisplay();
     if (inProgress) {
-        DraggingProgress = 1;
+        Drags_.BeginProgressDrag();
         setCursor(Qt::SizeHorCursor);
     }
     if (inVolume) {
-        DraggingVolume = 1;
+        Drags_.BeginVolumeDrag();
         setCursor(Qt::SizeVerCursor);
     }
 }
 
 void TWakoraDlgClient::EvMouseMove(QPoint p) {
-    // Moving within the display changes nothing, so a drag's cursor stays while it does.
-    if (!DisplayVars.PointerOverDisplay && DisplayRect.contains(p)) {
-        DisplayVars.PointerOverDisplay = 1;
-        ShowHand(*this);
-    } else if (!DisplayRect.contains(p)) {
-        DisplayVars.PointerOverDisplay = 0;
+    switch (Drags_.FollowPointer(Layout_.DisplayRect().contains(p))) {
+    case PointerDrags::CursorChange::Hand:
+        setCursor(Drags_.HandCursor());
+        break;
+    case PointerDrags::CursorChange::Arrow:
         setCursor(Qt::ArrowCursor);
+        break;
+    case PointerDrags::CursorChange::None:
+        break;
     }
 
-    if (DraggingProgress) {
+    if (Drags_.DraggingProgress()) {
         // The drive stays stopped while the drag shows where it would play from.
         CDDevice.Stop();
-        const int left = 4 * UnitX;
-        const int right = 15 * UnitX;
-        const double width = 11.0 * UnitX;
-        double d = p.x() - left;
-        if (p.x() < left)
-            d = 0;
-        if (p.x() > right)
-            d = width;
-        DragFraction = static_cast<float>(d / width);
-        DrawProgressBar(DragFraction);
-        ShowDragPosition(DragFraction);
+        const float fraction = Drags_.MoveProgressDrag(p.x(), Layout_.UnitX());
+        DrawProgressBar(fraction);
+        ShowDragPosition(fraction);
     }
-    if (DraggingVolume) {
-        Volume.VolumeWritePending = 1;
-        Volume.VolumeLevel = LevelFromPoint(p.y());
-        Volume.FindSpeakerLine();
+    if (Drags_.DraggingVolume()) {
+        Volume_.VolumeWritePending = 1;
+        Volume_.VolumeLevel = LevelFromPoint(p.y());
+        Volume_.FindSpeakerLine();
         DrawVolumeBar();
     }
 }
 
 void TWakoraDlgClient::EvLButtonUp(QPoint p) {
     const auto restoreCursor = [this, p] {
-        if (DisplayRect.contains(p))
-            ShowHand(*this);
+        if (Layout_.DisplayRect().contains(p))
+            setCursor(Drags_.HandCursor());
         else
             setCursor(Qt::ArrowCursor);
     };
-    if (DraggingProgress) {
-        // The next drag reads the track again.
-        TrackLengthStale = 1;
-        DraggingProgress = 0;
+    if (Drags_.DraggingProgress()) {
+        Drags_.EndProgressDrag();
         ClearTrackText();
         restoreCursor();
         CommitDragSeek();
     }
-    if (DraggingVolume) {
+    if (Drags_.DraggingVolume()) {
         // Every move has written the level already.
-        DraggingVolume = 0;
+        Drags_.EndVolumeDrag();
         restoreCursor();
     }
 }
 
 int TWakoraDlgClient::LevelFromPoint(int y) const {
-    const double height = VolumeRect.height();
-    if (height <= 0 || Volume.VolumeSteps <= 0)
+    const double height = Layout_.VolumeRect().height();
+    if (height <= 0 || Volume_.VolumeSteps <= 0)
         return 0;
-    const double d = height - (y - VolumeRect.top());
+    const double d = height - (y - Layout_.VolumeRect().top());
     // Above or below the bar the level stays at its limit.
     const double level =
-        std::clamp(d / height * Volume.VolumeSteps, 0.0, double(Volume.VolumeSteps));
+        std::clamp(d / height * Volume_.VolumeSteps, 0.0, double(Volume_.VolumeSteps));
     return static_cast<int>(level);
 }
 
@@ -133,7 +110,7 @@ void TWakoraDlgClient::CommitDragSeek() {
     const CDControl::TTimeInfo& length = CDDevice.GetTimeInfo(
         CDControl::StatusLength, CDControl::StatusItem | CDControl::StatusTrack, track);
     PlayCurrentTrackFrom(
-        static_cast<int>((length.Minutes * 60 + length.Seconds) * double(DragFraction)));
+        static_cast<int>((length.Minutes * 60 + length.Seconds) * double(Drags_.DragFraction())));
 }
 
 void TWakoraDlgClient::PlayCurrentTrackFrom(int seconds) {

@@ -6,13 +6,14 @@
 #include "cd/cd_control.h"
 #include "core/player_state.h"
 #include "panel/display_paint.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/pictures.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -37,17 +38,17 @@ void VerticalLine(QPainter& painter, int x, int y1, int y2, QRgb colour) {
 } // namespace
 
 void TWakoraDlgClient::PaintDisplay() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
-    QPainter painter(&BackBuffer);
-    painter.fillRect(BackBuffer.rect(), QColor::fromRgb(kPanelGround));
-    DeviceBusyPending = 1;
+    QPainter painter(&BackBuffer_);
+    painter.fillRect(BackBuffer_.rect(), QColor::fromRgb(kPanelGround));
+    Cycle_.AskDeviceBusy();
 
-    const int L = DisplayRect.left();
-    const int T = DisplayRect.top();
-    const int R = DisplayRect.x() + DisplayRect.width();
-    const int B = DisplayRect.y() + DisplayRect.height();
-    painter.fillRect(DisplayRect, QColor::fromRgb(kDisplayBlack));
+    const int L = Layout_.DisplayRect().left();
+    const int T = Layout_.DisplayRect().top();
+    const int R = Layout_.DisplayRect().x() + Layout_.DisplayRect().width();
+    const int B = Layout_.DisplayRect().y() + Layout_.DisplayRect().height();
+    painter.fillRect(Layout_.DisplayRect(), QColor::fromRgb(kDisplayBlack));
     // Sunken: grey above and to the left, white below and to the right.
     HorizontalLine(painter, L, R + 2, T - 1, kGrey);
     HorizontalLine(painter, L, R + 2, T - 2, kGrey);
@@ -58,13 +59,13 @@ void TWakoraDlgClient::PaintDisplay() {
     VerticalLine(painter, R, T - 1, B + 2, kWhite);
     VerticalLine(painter, R + 1, T - 2, B + 2, kWhite);
 
-    FullRedraw = ContinuousDirty = IntroDirty = RandomDirty = TitleDirty = 1;
+    Model_.MarkAllDirty();
     DrawIndicators(painter);
     painter.end();
-    ShowArea(*this, BackBuffer.rect());
+    ShowArea(BackBuffer_.rect());
 
-    Volume.FindSpeakerLine();
-    if (Volume.HasVolumeControl)
+    Volume_.FindSpeakerLine();
+    if (Volume_.HasVolumeControl)
         DrawVolumeBar();
     if (CDDevice.DeviceOpen && CDDevice.GetStatus() != static_cast<int32_t>(DriveMode::Open) &&
         CDDevice.IsAudioDisc())
@@ -72,75 +73,65 @@ void TWakoraDlgClient::PaintDisplay() {
 }
 
 void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* digits) {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     if (State.Display == 1) {
         if (given) {
             if (digits)
-                DisplayDigits = *digits;
-        } else if (!DraggingProgress) {
+                Model_.SetDigits(*digits);
+        } else if (!Drags_.DraggingProgress()) {
             // In slot order: slot 0 reads the position that the later slots show.
+            std::array<int, 10> values{};
             for (int i = 0; i < 10; ++i)
-                DisplayDigits[i] = DigitValue(i);
+                values[i] = DigitValue(i);
+            Model_.SetDigits(values);
         }
         const DisplayGeometry g = DisplayGeometryOf(*this);
-        const QSize digitSize(DigitWidth, DigitHeight);
-        QPainter painter(&BackBuffer);
+        const QSize digitSize(Layout_.DigitWidth(), Layout_.DigitHeight());
+        QPainter painter(&BackBuffer_);
         for (int i = 0; i < 10; ++i) {
-            if (DisplayDigits[i] == ShownDigits[i] && !FullRedraw)
+            if (!Model_.DigitDue(i))
                 continue;
-            const int d = std::clamp(DisplayDigits[i], 0, 9);
-            CopyPicture(*this, painter, DigitBitmaps[d], g.digitSlots[i]);
-            ShowArea(*this, QRect(g.digitSlots[i], digitSize));
+            const int d = std::clamp(Model_.DisplayDigits()[i], 0, 9);
+            CopyPicture(painter, Layout_.DigitBitmap(d), g.digitSlots[i]);
+            ShowArea(QRect(g.digitSlots[i], digitSize));
         }
-        ShownDigits = DisplayDigits;
-        if (FullRedraw) {
+        Model_.DigitsShown();
+        if (Model_.FullRedraw()) {
             for (const PicturePlace& place : g.colons) {
                 const QImage& colon = Picture(place.picture);
-                CopyPicture(*this, painter, colon, place.at);
-                ShowArea(*this, QRect(place.at, colon.size()));
+                CopyPicture(painter, colon, place.at);
+                ShowArea(QRect(place.at, colon.size()));
             }
             for (const PicturePlace& place : g.labels) {
                 const QImage& label = Picture(place.picture);
-                CopyPicture(*this, painter, label, place.at);
-                ShowArea(*this, QRect(place.at, label.size()));
+                CopyPicture(painter, label, place.at);
+                ShowArea(QRect(place.at, label.size()));
             }
-            FullRedraw = 0;
+            Model_.FullRedrawDone();
         }
-    } else if (TitleDirty || CDDevice.CurrentTrack != LastTitleTrack) {
+    } else if (Model_.TitleDirty() || CDDevice.CurrentTrack != Title_.LastTitleTrack()) {
         SetDisplayText(DiscCatalogue::TrackTitleText);
-        LastTitleTrack = CDDevice.CurrentTrack;
+        Title_.FollowTrack(CDDevice.CurrentTrack);
     }
-    if (!State.SeekBackHeld && !State.SeekAheadHeld && !DraggingProgress)
+    if (!State.SeekBackHeld && !State.SeekAheadHeld && !Drags_.DraggingProgress())
         DrawProgressBar(2.0f);
 }
 
 int TWakoraDlgClient::DigitValue(int slot) {
-    if (!CDDevice.DeviceOpen || TrackTable.empty())
+    if (!CDDevice.DeviceOpen || Model_.TrackTable().empty())
         return 0;
-    DisplayVariables& v = DisplayVars;
     if (slot == 0) {
-        // Entry t − 1 is the track's start, entry t the next one's. After the last track
-        // comes the disc's length, counted from the first track's start: the end of the
-        // last track lies that far beyond entry 0.
-        const int t = CDDevice.CurrentTrack;
-        const int tracks = static_cast<int>(TrackTable.size() / 2) - 1;
-        if (t >= 1 && t <= tracks) {
-            const auto entry = [this](int i) {
-                return TrackTable[2 * i] * 60 + TrackTable[2 * i + 1];
-            };
-            const int start = entry(t - 1);
-            const int next = t < tracks ? entry(t) : entry(0) + entry(tracks);
+        if (const std::optional<DisplayModel::TrackBounds> bounds =
+                Model_.BoundsOf(CDDevice.CurrentTrack)) {
             // A disc that stands is shown at the start of the track that Play would play,
             // wherever the drive's head was left: position, track time and progress bar all
             // tell the same place.
             const int position = DiscStands()
-                                     ? start
+                                     ? bounds->start
                                      : Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition,
                                                                     CDControl::StatusItem, 0));
-            v.DiscMinutes = position / 60;
-            v.DiscSeconds = position % 60;
-            v.TrackSeconds = State.TrackTime ? next - position : position - start;
+            Model_.TakePosition(position, *bounds, State.TrackTime != 0);
         }
     }
     switch (slot) {
@@ -149,15 +140,15 @@ int TWakoraDlgClient::DigitValue(int slot) {
         return TwoDigits(CDDevice.CurrentTrack)[slot];
     case 2:
     case 3:
-        return TwoDigits(v.DiscMinutes)[slot - 2];
+        return TwoDigits(Model_.DiscMinutes())[slot - 2];
     case 4:
     case 5:
-        return TwoDigits(v.DiscSeconds)[slot - 4];
+        return TwoDigits(Model_.DiscSeconds())[slot - 4];
     case 6:
     case 7:
     case 8:
     case 9:
-        return TimeDigits(v.TrackSeconds)[slot - 6];
+        return TimeDigits(Model_.TrackSeconds())[slot - 6];
     default:
         return 0;
     }
@@ -170,48 +161,40 @@ bool TWakoraDlgClient::DiscStands() const {
 }
 
 void TWakoraDlgClient::BuildTrackTable() {
-    const int n = std::max(CDDevice.GetNumTracks(), 0);
-    TrackTable.assign(2 * static_cast<size_t>(n) + 2, 0);
-    for (int k = 1; k <= n; ++k) {
-        const CDControl::TTimeInfo& start = CDDevice.GetTimeInfo(
-            CDControl::StatusPosition, CDControl::StatusItem | CDControl::StatusTrack, k);
-        TrackTable[2 * k - 2] = static_cast<int8_t>(start.Minutes);
-        TrackTable[2 * k - 1] = static_cast<int8_t>(start.Seconds);
-    }
-    const CDControl::TTimeInfo& length =
-        CDDevice.GetTimeInfo(CDControl::StatusLength, CDControl::StatusItem, 0);
-    TrackTable[2 * n] = static_cast<int8_t>(length.Minutes);
-    TrackTable[2 * n + 1] = static_cast<int8_t>(length.Seconds);
+    Model_.BuildTrackTable(CDDevice);
 }
 
 void TWakoraDlgClient::DrawIndicators(QPainter& painter) {
+    using Which = DisplayModel::Indicator;
     struct Indicator {
+        Which which;
         uint8_t on;
-        uint8_t& dirty;
         int onPicture;
         int offPicture;
         const QRect& square;
     };
     const Indicator indicators[] = {
-        {State.ContPlay, ContinuousDirty, PictureId::ContinuousOn, PictureId::ContinuousOff,
-         ContinuousRect},
-        {State.IntroPlay, IntroDirty, PictureId::IntroOn, PictureId::IntroOff, IntroRect},
-        {State.RandPlay, RandomDirty, PictureId::RandomOn, PictureId::RandomOff, RandomRect},
+        {Which::Continuous, State.ContPlay, PictureId::ContinuousOn, PictureId::ContinuousOff,
+         Layout_.ContinuousRect()},
+        {Which::Intro, State.IntroPlay, PictureId::IntroOn, PictureId::IntroOff,
+         Layout_.IntroRect()},
+        {Which::Random, State.RandPlay, PictureId::RandomOn, PictureId::RandomOff,
+         Layout_.RandomRect()},
     };
     for (const Indicator& indicator : indicators) {
-        if (!indicator.dirty)
+        if (!Model_.IndicatorDirty(indicator.which))
             continue;
         const QImage& picture = Picture(indicator.on ? indicator.onPicture : indicator.offPicture);
-        CopyPicture(*this, painter, picture, indicator.square.topLeft());
-        ShowArea(*this, QRect(indicator.square.topLeft(), picture.size()));
-        indicator.dirty = 0;
+        CopyPicture(painter, picture, indicator.square.topLeft());
+        ShowArea(QRect(indicator.square.topLeft(), picture.size()));
+        Model_.IndicatorDrawn(indicator.which);
     }
 }
 
 void TWakoraDlgClient::RedrawIndicators() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
-    QPainter painter(&BackBuffer);
+    QPainter painter(&BackBuffer_);
     DrawIndicators(painter);
 }
 
@@ -230,7 +213,7 @@ float TWakoraDlgClient::TrackFraction() {
 }
 
 void TWakoraDlgClient::DrawProgressBar(float f) {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     if (f > 1.0f)
         f = TrackFraction();
@@ -240,23 +223,21 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
     const double fill = std::isfinite(f) ? std::clamp(double(f) * span, -8.0, span + 8.0) : 0.0;
     const int m = static_cast<int>(fill);
 
-    if (DigitBlink)
-        ++DisplayVars.BlinkPhase;
-    else
-        DisplayVars.BlinkPhase = 0;
-    const QColor fillColour = (DisplayVars.BlinkPhase & 1) ? BluePen.color() : GreenPen.color();
+    const QColor fillColour =
+        Entry_.NextBlinkIsBlue() ? Layout_.BluePen().color() : Layout_.GreenPen().color();
 
     // The same fill in the same colour, with the bar's pixels still as last drawn: nothing
     // to draw and nothing to bring to the screen.
-    DisplayVariables::ShownBar& shown = DisplayVars.ShownProgress;
+    DisplayVariables::ShownBar& shown = DisplayVars_.ShownProgress;
     const QRect place(g.progressBar.topLeft(), QSize(span, 4));
     if (shown.column == m && shown.colour == fillColour.rgb() && shown.place == place &&
-        BackBuffer.rect().contains(place)) {
+        BackBuffer_.rect().contains(place)) {
         bool same = true;
         for (int y = 0; same && y < 4; ++y)
-            same = std::equal(
-                shown.pixels.begin() + y * span, shown.pixels.begin() + (y + 1) * span,
-                reinterpret_cast<const QRgb*>(BackBuffer.constScanLine(place.y() + y)) + place.x());
+            same =
+                std::equal(shown.pixels.begin() + y * span, shown.pixels.begin() + (y + 1) * span,
+                           reinterpret_cast<const QRgb*>(BackBuffer_.constScanLine(place.y() + y)) +
+                               place.x());
         if (same)
             return;
     }
@@ -269,20 +250,20 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
         QPainter composer(&bar);
         if (m - 1 > 0)
             composer.fillRect(QRect(0, 0, m - 1, 4), fillColour);
-        composer.fillRect(QRect(m - 2, 0, 4, 4), BluePen.color());
+        composer.fillRect(QRect(m - 2, 0, 4, 4), Layout_.BluePen().color());
     }
-    QPainter painter(&BackBuffer);
+    QPainter painter(&BackBuffer_);
     painter.drawImage(g.progressBar.topLeft(), bar, QRect(0, 0, span, 4));
     painter.end();
-    ++DisplayVars.PictureCopies;
-    ShowArea(*this, g.progressBar);
+    ++DisplayVars_.PictureCopies;
+    ShowArea(g.progressBar);
 
     shown = {m, fillColour.rgb(), place, {}};
-    if (BackBuffer.format() == QImage::Format_RGB32 && BackBuffer.rect().contains(place)) {
+    if (BackBuffer_.format() == QImage::Format_RGB32 && BackBuffer_.rect().contains(place)) {
         shown.pixels.resize(std::size_t(span) * 4);
         for (int y = 0; y < 4; ++y) {
             const auto* row =
-                reinterpret_cast<const QRgb*>(BackBuffer.constScanLine(place.y() + y)) + place.x();
+                reinterpret_cast<const QRgb*>(BackBuffer_.constScanLine(place.y() + y)) + place.x();
             std::copy(row, row + span, shown.pixels.begin() + y * span);
         }
     } else {
@@ -291,28 +272,23 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
 }
 
 void TWakoraDlgClient::DrawVolumeBar() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
-    DisplayVariables::VolumePlace& v = DisplayVars.VolumeGeometry;
-    if (!v.placed) {
-        const DisplayGeometry g = DisplayGeometryOf(*this);
-        v = {true, g.volumeX, g.volumeTop, g.volumeBottom, g.volumeBottom - g.volumeTop};
-        VolumeRect = QRect(v.x - 3, v.top, 6, v.bottom - v.top);
-    }
+    const DisplayLayout::VolumePlace& v = Layout_.PlaceVolumeBar(Title_.TitleWidth());
     // Without steps there is no scale: the bar shows silence.
-    const double scale = Volume.VolumeSteps > 0 ? double(v.length) / Volume.VolumeSteps : 0.0;
-    const int level = std::clamp(Volume.VolumeLevel, 0, std::max(Volume.VolumeSteps, 0));
+    const double scale = Volume_.VolumeSteps > 0 ? double(v.length) / Volume_.VolumeSteps : 0.0;
+    const int level = std::clamp(Volume_.VolumeLevel, 0, std::max(Volume_.VolumeSteps, 0));
     const int y = v.bottom - static_cast<int>(level * scale);
 
     // Strokes 4 pixels wide (x − 2 … x + 1), each from its first row up to, not including,
     // its last: the grey bar from the bottom up to the top, the green level from two rows
     // below the bar up to the level, and the blue mark at the level.
-    QPainter painter(&BackBuffer);
+    QPainter painter(&BackBuffer_);
     const auto stroke = [&](int fromY, int toY, QColor colour) {
         painter.fillRect(QRect(v.x - 2, toY + 1, 4, fromY - toY), colour);
     };
-    stroke(v.bottom, v.top, GrayPen.color());
-    stroke(v.bottom + 2, y, GreenPen.color());
-    stroke(y + 1, y, BluePen.color());
-    ShowArea(*this, QRect(v.x - 2, std::min(v.top, y), 4, v.bottom + 3 - std::min(v.top, y)));
+    stroke(v.bottom, v.top, Layout_.GrayPen().color());
+    stroke(v.bottom + 2, y, Layout_.GreenPen().color());
+    stroke(y + 1, y, Layout_.BluePen().color());
+    ShowArea(QRect(v.x - 2, std::min(v.top, y), 4, v.bottom + 3 - std::min(v.top, y)));
 }

@@ -5,102 +5,67 @@
 #include "cd/cd_control.h"
 #include "core/player_state.h"
 #include "panel/display_paint.h"
+#include "panel/player_panel.h"
 #include "panel/track_text_font.h"
-#include "panel/wakora_dlg_client.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <cstdio>
 
-namespace {
-
-int Seconds(const CDControl::TTimeInfo& info) {
-    return info.Minutes * 60 + info.Seconds;
-}
-
-} // namespace
-
 void TWakoraDlgClient::ClearTitleArea() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     const QRect area = DisplayGeometryOf(*this).titleErase;
-    QPainter(&BackBuffer).fillRect(area, QColor::fromRgb(kDisplayBlack));
-    ShowArea(*this, area);
+    QPainter(&BackBuffer_).fillRect(area, QColor::fromRgb(kDisplayBlack));
+    ShowArea(area);
 }
 
 void TWakoraDlgClient::ShowTitle() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
-    const QString text = QString::fromStdString(TitleText);
-    if (QFontMetrics(DisplayFont.font()).horizontalAdvance(text) > TitleWidth) {
-        // The scroll steps draw it.
-        TitleScrollOn = 1;
-        ScrollRestart = 1;
+    const QString text = QString::fromStdString(Title_.TitleText());
+    if (QFontMetrics(DisplayFont_.font()).horizontalAdvance(text) > Title_.TitleWidth()) {
+        Title_.StartScrolling();
         ClearTitleArea();
-        TitleScrolling = 1;
     } else {
-        TitleScrollOn = 0;
-        TitleScrolling = 0;
+        Title_.StopScrolling();
         const DisplayGeometry g = DisplayGeometryOf(*this);
-        QPainter painter(&BackBuffer);
-        ShowArea(*this, DrawOpaqueText(painter, DisplayFont.font(), DisplayFont.colour(), text,
-                                       g.titleOrigin, g.titleArea));
+        QPainter painter(&BackBuffer_);
+        ShowArea(DrawOpaqueText(painter, DisplayFont_.font(), DisplayFont_.colour(), text,
+                                g.titleOrigin, g.titleArea));
     }
     UpdateIdleSteps();
 }
 
 void TWakoraDlgClient::ScrollTitleStep() {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
-    DisplayVariables& v = DisplayVars;
     const DisplayGeometry g = DisplayGeometryOf(*this);
-    if (!v.ScrollPlaced) {
-        v.ScrollPlaced = true;
-        v.ScrollClip = g.titleArea;
-        v.ScrollX = g.titleOrigin.x();
-        v.ScrollY = g.titleOrigin.y();
-    }
-    if (ScrollRestart) {
-        v.ScrollTrack = CDDevice.CurrentTrack;
-        ScrollRestart = 0;
-    }
+    Title_.PrepareStep(g.titleArea, g.titleOrigin, CDDevice.CurrentTrack);
 
     // The opaque cell overdraws the previous step; every title ends in a space, which wipes
     // the two columns the text has left behind.
-    const QString text = QString::fromStdString(TitleText);
-    const int width = QFontMetrics(DisplayFont.font()).horizontalAdvance(text);
+    const QString text = QString::fromStdString(Title_.TitleText());
+    const int width = QFontMetrics(DisplayFont_.font()).horizontalAdvance(text);
     {
-        QPainter painter(&BackBuffer);
-        ShowArea(*this, DrawOpaqueText(painter, DisplayFont.font(), DisplayFont.colour(), text,
-                                       QPoint(v.ScrollX, v.ScrollY), v.ScrollClip));
+        QPainter painter(&BackBuffer_);
+        ShowArea(DrawOpaqueText(painter, DisplayFont_.font(), DisplayFont_.colour(), text,
+                                Title_.ScrollPosition(), Title_.ScrollClip()));
     }
-    v.ScrollX -= 2;
-    // Once its right end has passed the area's left edge, it enters again at the right edge.
-    const double left = UnitX * 3.8;
-    if (left > width + v.ScrollX)
-        v.ScrollX = static_cast<int>(left + TitleWidth);
+    Title_.AdvanceScroll(width, Layout_.UnitX());
 
-    if (++v.ScrollSteps >= 10 && !State.SeekBackHeld && !State.SeekAheadHeld && !DraggingProgress) {
-        v.ScrollSteps = 0;
+    if (Title_.ProgressBarDue() && !State.SeekBackHeld && !State.SeekAheadHeld &&
+        !Drags_.DraggingProgress()) {
+        Title_.ProgressBarDrawn();
         DrawProgressBar(2.0f);
     }
-    if (CDDevice.CurrentTrack != v.ScrollTrack)
+    if (CDDevice.CurrentTrack != Title_.ScrollTrack())
         SetDisplayText(DiscCatalogue::TrackTitleText);
 }
 
 void TWakoraDlgClient::ShowDragPosition(float f) {
-    DisplayVariables& v = DisplayVars;
-    if (TrackLengthStale) {
-        TrackLengthStale = 0;
-        const int32_t track = static_cast<int32_t>(CDDevice.GetCurrentTrack() & 0xff);
-        v.PreviewTrackLength = Seconds(CDDevice.GetTimeInfo(
-            CDControl::StatusLength, CDControl::StatusItem | CDControl::StatusTrack, track));
-        const CDControl::TTimeInfo& position =
-            CDDevice.GetTimeInfo(CDControl::StatusPosition, CDControl::StatusItem, 0);
-        v.PreviewMinutes = position.Minutes;
-        v.PreviewSeconds = position.Seconds;
-    }
+    const PointerDrags::DragPreview& v = Drags_.Preview(CDDevice);
     // The remaining time is counted from where the release will play, so the two never
     // disagree by a second.
     const int elapsed = static_cast<int>(v.PreviewTrackLength * double(f));
@@ -120,7 +85,7 @@ void TWakoraDlgClient::ShowDragPosition(float f) {
 }
 
 void TWakoraDlgClient::DrawTrackText(int track, const std::array<int, 4>& timeDigits) {
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         return;
     char text[64];
     std::snprintf(text, sizeof text, "Track %.2d (%d%d:%d%d) ", track, timeDigits[0], timeDigits[1],
@@ -128,16 +93,16 @@ void TWakoraDlgClient::DrawTrackText(int track, const std::array<int, 4>& timeDi
     const QString line = QString::fromLatin1(text);
     const QFont& font = TrackTextFont();
     const QFontMetrics metrics(font);
-    TitleExtent = QSize(metrics.horizontalAdvance(line), metrics.height());
-    QPainter painter(&BackBuffer);
-    ShowArea(*this, DrawOpaqueText(painter, font, DisplayFont.colour(), line,
-                                   DisplayGeometryOf(*this).trackTextOrigin));
+    Title_.SetExtent(QSize(metrics.horizontalAdvance(line), metrics.height()));
+    QPainter painter(&BackBuffer_);
+    ShowArea(DrawOpaqueText(painter, font, DisplayFont_.colour(), line,
+                            DisplayGeometryOf(*this).trackTextOrigin));
 }
 
 void TWakoraDlgClient::ClearTrackText() {
-    if (BackBuffer.isNull() || State.Display != 0)
+    if (BackBuffer_.isNull() || State.Display != 0)
         return;
-    const QRect area(DisplayGeometryOf(*this).trackTextOrigin, TitleExtent);
-    QPainter(&BackBuffer).fillRect(area, QColor::fromRgb(kDisplayBlack));
-    ShowArea(*this, area);
+    const QRect area(DisplayGeometryOf(*this).trackTextOrigin, Title_.TitleExtent());
+    QPainter(&BackBuffer_).fillRect(area, QColor::fromRgb(kDisplayBlack));
+    ShowArea(area);
 }

@@ -1,53 +1,16 @@
 #pragma once
 
 #include <QColor>
-#include <QCursor>
 #include <QRect>
 
 #include <climits>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-// The display's own variables, which live as long as the panel (the panel holds one as
-// DisplayVars). GUI thread only.
+// What the display's drawing has left on the screen, cost and asked for so far, kept by the
+// panel for as long as it lives. Tests and benchmarks read it to see what a refresh did.
+// GUI thread only.
 struct DisplayVariables {
-    // Track time in digit slots 6–9, seconds: remaining with TrackTime set, else elapsed.
-    int32_t TrackSeconds = 0;
-    // The disc position in slots 2–5, read together with TrackSeconds.
-    int32_t DiscMinutes = 0;
-    int32_t DiscSeconds = 0;
-    // Counts progress-bar drawings while a second track digit is awaited; odd is blue.
-    int32_t BlinkPhase = 0;
-
-    // Where the scrolling title stands. Set by the first scroll step only, so a new title
-    // goes on from where the previous one had got to.
-    bool ScrollPlaced = false;
-    int32_t ScrollX = 0;
-    int32_t ScrollY = 0;
-    QRect ScrollClip;
-    int32_t ScrollTrack = 0; // CurrentTrack when the title started scrolling
-    int32_t ScrollSteps = 0; // since the scroller last drew the progress bar
-
-    // What a progress drag shows, read at its start.
-    int32_t PreviewTrackLength = 0; // seconds
-    int32_t PreviewMinutes = 0;     // disc position
-    int32_t PreviewSeconds = 0;
-
-    // The volume bar's place, fixed by its first drawing and kept when the window changes.
-    struct VolumePlace {
-        bool placed = false;
-        int x = 0;
-        int top = 0;
-        int bottom = 0;
-        int length = 0;
-    } VolumeGeometry;
-
-    // The hand cursor was set because the pointer entered the display.
-    uint8_t PointerOverDisplay = 0;
-    // The hand, made at its first use (it needs the application) and kept with the panel.
-    std::optional<QCursor> Hand;
-
     // The progress bar as last drawn: its fill column and colour, and its pixels, so a
     // refresh that would draw the same bar over the same pixels draws nothing.
     struct ShownBar {
@@ -58,7 +21,7 @@ struct DisplayVariables {
     } ShownProgress;
 
     // Pictures copied into the back buffer so far: digits, colons, labels, indicators and
-    // progress grounds. Tests and benchmarks read it to see what a refresh cost.
+    // progress grounds.
     uint64_t PictureCopies = 0;
     // With RecordUpdates set, every rectangle the display asks to bring to the screen.
     bool RecordUpdates = false;

@@ -1,10 +1,6 @@
-// Fly-by hints: the hint strings, the hint tools and the panel's registration of them.
+// Fly-by hints: the hint strings and the hint tools.
 
 #include "panel/fly_by_hints.h"
-
-#include "core/command_ids.h"
-#include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
@@ -31,26 +27,6 @@ constexpr HintEntry kHintStrings[] = {
     {32060, "Continuous Play"},      {32061, "Introduction Play"},
     {32062, "Random Order Play"},    {32066, "Progress bar"},
     {32067, "Volume control"},
-};
-
-struct ButtonHint {
-    int control;
-    int stringId;
-};
-
-// In the order they are registered.
-constexpr ButtonHint kButtonHints[] = {
-    {ControlId::Stop, 32048},         {ControlId::Play, 32049},
-    {ControlId::Pause, 32050},        {ControlId::Eject, 32051},
-    {ControlId::SkipBack, 32052},     {ControlId::SeekBack, 32053},
-    {ControlId::SeekAhead, 32054},    {ControlId::SkipAhead, 32055},
-    {ControlId::TrackOne, 32032},     {ControlId::TrackOne + 1, 32033},
-    {ControlId::TrackOne + 2, 32034}, {ControlId::TrackOne + 3, 32035},
-    {ControlId::TrackOne + 4, 32036}, {ControlId::TrackOne + 5, 32037},
-    {ControlId::TrackOne + 6, 32038}, {ControlId::TrackOne + 7, 32039},
-    {ControlId::TrackOne + 8, 32040}, {ControlId::TrackZero, 32041},
-    {ControlId::Power, 32056},        {ControlId::Edit, 32057},
-    {ControlId::Minimize, 32058},     {ControlId::Menu, 32059},
 };
 
 } // namespace
@@ -141,29 +117,4 @@ void FlyByHints::ShowAreaHint(QWidget& panel, const QHelpEvent& event) const {
     }
     // The tip goes when the pointer leaves the area.
     QToolTip::showText(event.globalPos(), HintText(area->stringId), &panel, area->rect);
-}
-
-void TWakoraDlgClient::CreateHints() {
-    Hints.Create();
-}
-
-void TWakoraDlgClient::RegisterHints() {
-    ProgressRect = QRect(QPoint(4 * UnitX, 6 * UnitY - 5), QPoint(15 * UnitX - 1, 6 * UnitY));
-    Hints.AddArea(ContinuousRect, 32060);
-    Hints.AddArea(IntroRect, 32061);
-    Hints.AddArea(RandomRect, 32062);
-    Hints.AddArea(ProgressRect, 32066);
-    // A volume bar that goes later in the run takes its hint along.
-    if (Volume.HasVolumeControl)
-        Hints.AddArea(VolumeRect, 32067, &Volume.HasVolumeControl);
-    for (const ButtonHint& hint : kButtonHints)
-        Hints.AddButton(Buttons_.byId(hint.control), hint.stringId);
-}
-
-void TWakoraDlgClient::DestroyHints() {
-    Hints.Destroy();
-}
-
-void TWakoraDlgClient::ActivateHints() {
-    Hints.Activate(State.FlyByHints != 0);
 }

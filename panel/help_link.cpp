@@ -4,7 +4,7 @@
 #include "panel/help_link.h"
 
 #include "core/command_ids.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -42,7 +42,7 @@ bool TWakoraDlgClient::EvContextMenu(const QContextMenuEvent& event) {
     const auto* button = qobject_cast<const TDrawButton*>(childAt(event.pos()));
     if (button == nullptr)
         return false;
-    HelpUsed = 1;
+    HelpUsed_ = 1;
     if (Help != nullptr)
         Help->showControlHelp(this, button->controlId(), kPanelHelp, true);
     return true;

@@ -2,7 +2,7 @@
 // starts or stops and what it redraws. Command() reaches them through the table of
 // command_table.cpp, which holds their gates.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"
@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -29,25 +30,6 @@ void RepaintTransport(TWakoraDlgClient& panel) {
         button->update();
 }
 
-// Plays a track chosen by its number and ends the entry of a number. A number the disc lacks
-// is dropped: the drive would refuse it, and the buttons would show a play that never began
-// while the order's cursor jumped to its last track.
-void PlayChosenTrack(TWakoraDlgClient& panel, int track) {
-    panel.DigitBlink = 0;
-    CDControl& device = panel.CDDevice;
-    if (!device.DeviceOpen || track < 1 || track > device.GetNumTracks())
-        return;
-    // The buttons follow what the user sees: after the order has run out the device still
-    // counts as playing.
-    panel.ShowNewPlay();
-    device.PlayTrack(track);
-    if (panel.State.IntroPlay) {
-        panel.State.IntroPlay = 0;
-        panel.IntroDirty = 1;
-        panel.RedrawIndicators();
-    }
-}
-
 // Whether `digit` (1 … 9) begins a two-digit number: the disc has a track of two digits that
 // starts with it. The count query reopens a closed device; digits 4 … 9, which matter only on
 // discs of 40 tracks or more, ask it of an open device only, so that they play nothing there
@@ -56,18 +38,6 @@ bool BeginsNumber(CDControl& device, int digit) {
     if (digit < 1 || (digit > 3 && !device.DeviceOpen))
         return false;
     return device.GetNumTracks() >= 10 * digit;
-}
-
-// One digit of a two-digit number: the first is kept, the second completes and plays it.
-void EnterDigit(TWakoraDlgClient& panel, int digit) {
-    if (panel.DigitAccumulator == 0) {
-        panel.DigitAccumulator = digit;
-        return;
-    }
-    const int number = panel.DigitAccumulator * 10 + digit;
-    PlayChosenTrack(panel, number);
-    panel.DigitAccumulator = 0;
-    panel.Time.killTimer(panel, PanelTimer::Digit);
 }
 
 } // namespace
@@ -82,6 +52,31 @@ bool TWakoraDlgClient::DispatchCommand(int id) {
     if (command->action != nullptr)
         command->action(*this);
     return true;
+}
+
+// A number the disc lacks is dropped: the drive would refuse it, and the buttons would show a
+// play that never began while the order's cursor jumped to its last track.
+void TWakoraDlgClient::PlayChosenTrack(int track) {
+    Entry_.StopBlink();
+    if (!CDDevice.DeviceOpen || track < 1 || track > CDDevice.GetNumTracks())
+        return;
+    // The buttons follow what the user sees: after the order has run out the device still
+    // counts as playing.
+    ShowNewPlay();
+    CDDevice.PlayTrack(track);
+    if (State.IntroPlay) {
+        State.IntroPlay = 0;
+        Model_.MarkIndicatorDirty(DisplayModel::Indicator::Intro);
+        RedrawIndicators();
+    }
+}
+
+void TWakoraDlgClient::TakeDigit(int digit) {
+    if (const std::optional<int> number = Entry_.EnterDigit(digit)) {
+        PlayChosenTrack(*number);
+        Entry_.Clear();
+        Time.killTimer(*this, PanelTimer::Digit);
+    }
 }
 
 void TWakoraDlgClient::CmStop() {
@@ -117,7 +112,7 @@ void TWakoraDlgClient::CmEject() {
     // window was minimised. An armed alarm keeps waiting: its tick starts the disc wait.
     if (CurrentCycleState() != CycleState::WaitingForAlarm)
         EnterCycleState(CycleState::WaitingForDisc);
-    DiscChanged = 1;
+    Cycle_.MarkDiscChanged();
     // A door that closed leaves the buttons until the disc wait finds the disc.
     if (!State.DoorClosed)
         SetButtonState(State, ButtonState::DoorOpen);
@@ -144,17 +139,16 @@ void TWakoraDlgClient::CmSkipAhead() {
 
 void TWakoraDlgClient::CmTrackDigit(int digit) {
     WaitCursor wait(Prompts);
-    if (SecondDigitPending) {
-        EnterDigit(*this, digit);
-        SecondDigitPending = 0;
+    if (Entry_.SecondDigitPending()) {
+        TakeDigit(digit);
+        Entry_.EndWait();
     } else if (BeginsNumber(CDDevice, digit)) {
-        EnterDigit(*this, digit);
-        SecondDigitPending = 1;
+        TakeDigit(digit);
+        Entry_.AwaitSecondDigit();
         Time.startTimer(*this, PanelTimer::Digit, kDigitWait);
-        DigitBlink = 1;
         UpdateIdleSteps();
     } else {
-        PlayChosenTrack(*this, digit == 0 ? 10 : digit);
+        PlayChosenTrack(digit == 0 ? 10 : digit);
     }
     RefreshDisplay(false);
 }
@@ -162,10 +156,9 @@ void TWakoraDlgClient::CmTrackDigit(int digit) {
 void TWakoraDlgClient::DigitTimeout() {
     WaitCursor wait(Prompts);
     Time.killTimer(*this, PanelTimer::Digit);
-    DigitBlink = 0;
-    PlayChosenTrack(*this, DigitAccumulator);
-    DigitAccumulator = 0;
-    SecondDigitPending = 0;
+    Entry_.StopBlink();
+    PlayChosenTrack(Entry_.DigitAccumulator());
+    Entry_.Clear();
 }
 
 void TWakoraDlgClient::CmExit() {
@@ -187,13 +180,13 @@ void TWakoraDlgClient::CmEditPlayList() {
 
 void TWakoraDlgClient::CmToggleContinuous() {
     State.ContPlay = !State.ContPlay;
-    ContinuousDirty = 1;
+    Model_.MarkIndicatorDirty(DisplayModel::Indicator::Continuous);
     RedrawIndicators();
 }
 
 void TWakoraDlgClient::CmToggleIntro() {
     State.IntroPlay = !State.IntroPlay;
-    IntroDirty = 1;
+    Model_.MarkIndicatorDirty(DisplayModel::Indicator::Intro);
     RedrawIndicators();
     // The entry at the cursor plays in the new mode, also from Stopped or Paused, as long as
     // there is a disc to play (Play or Pause usable).
@@ -206,14 +199,14 @@ void TWakoraDlgClient::CmToggleIntro() {
 
 void TWakoraDlgClient::CmToggleRandom() {
     State.RandPlay = !State.RandPlay;
-    RandomDirty = 1;
+    Model_.MarkIndicatorDirty(DisplayModel::Indicator::Random);
     RedrawIndicators();
 }
 
 void TWakoraDlgClient::CmToggleSwitch() {
     if (State.Switch) {
         State.Switch = 0;
-        Invalidate(DisplayRect);
+        Invalidate(Layout_.DisplayRect());
     } else {
         State.Switch = 1;
     }
@@ -223,13 +216,12 @@ void TWakoraDlgClient::ToggleDisplay() {
     ClearTitleArea();
     if (State.Display) {
         State.Display = 0;
-        TitleDirty = 1;
+        Model_.MarkTitleDirty();
         SetDisplayText(0);
     } else {
         State.Display = 1;
-        FullRedraw = 1;
-        TitleScrollOn = 0;
-        TitleScrolling = 0;
+        Model_.RequestFullRedraw();
+        Title_.StopScrolling();
         RefreshDisplay(false);
     }
 }
@@ -250,7 +242,7 @@ void TWakoraDlgClient::CmPreferences() {
 void TWakoraDlgClient::CmHelp() {
     if (Help != nullptr)
         Help->showContents(this);
-    HelpUsed = 1;
+    HelpUsed_ = 1;
 }
 
 void TWakoraDlgClient::ShowNewPlay() {

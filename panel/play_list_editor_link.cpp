@@ -3,7 +3,7 @@
 
 #include "catalogue/play_list.h"
 #include "core/command_ids.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 void TWakoraDlgClient::OpenPlayListEditor() {
     if (!Catalogue)

@@ -1,6 +1,6 @@
 // The Preferences command's dialog. GUI thread only.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "settings/options.h"
 
 void TWakoraDlgClient::OpenPreferences() {

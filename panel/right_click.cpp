@@ -1,7 +1,7 @@
 // The right mouse button on the panel: "What's this?" over the display's help regions, the
 // frame's tracks popup anywhere else; and the context help of the region clicked.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "help/help_port.h"
 #include "panel/command_menu.h"
@@ -13,25 +13,25 @@
 namespace {
 
 struct HelpRegion {
-    QRect TWakoraDlgClient::*area;
+    const QRect& (DisplayLayout::*area)() const;
     int context;
     bool onlyWithVolume; // the volume bar is a region only while there is one
 };
 
 // In the order CmWhatsThis tests them; the first that holds the point gives the context.
 constexpr HelpRegion kHelpRegions[] = {
-    {&TWakoraDlgClient::ContinuousRect, 252, false}, {&TWakoraDlgClient::IntroRect, 251, false},
-    {&TWakoraDlgClient::RandomRect, 253, false},     {&TWakoraDlgClient::VolumeRect, 265, true},
-    {&TWakoraDlgClient::ProgressRect, 254, false},
+    {&DisplayLayout::ContinuousRect, 252, false}, {&DisplayLayout::IntroRect, 251, false},
+    {&DisplayLayout::RandomRect, 253, false},     {&DisplayLayout::VolumeRect, 265, true},
+    {&DisplayLayout::ProgressRect, 254, false},
 };
 
 constexpr int kProgressContext = 254;
 
 const HelpRegion* RegionAt(const TWakoraDlgClient& panel, QPoint point) {
     for (const HelpRegion& region : kHelpRegions) {
-        if (region.onlyWithVolume && !panel.Volume.HasVolumeControl)
+        if (region.onlyWithVolume && !panel.Volume().HasVolumeControl)
             continue;
-        if ((panel.*region.area).contains(point))
+        if ((panel.Layout().*region.area)().contains(point))
             return &region;
     }
     return nullptr;
@@ -51,19 +51,19 @@ void TWakoraDlgClient::EvRButtonDown(QPoint point) {
     // button's own (its pop-up help), not the panel's.
     if (qobject_cast<const QAbstractButton*>(childAt(point)) != nullptr)
         return;
-    RightClickPoint = point;
+    RightClickPoint_ = point;
     if (RegionAt(*this, point) == nullptr) {
         emit TracksPopupRequested();
         return;
     }
-    const int chosen = ChooseFromPopup(Menus.Track, BuildWhatsThisMenu(this), mapToGlobal(point));
+    const int chosen = ChooseFromPopup(Menus_.Track, BuildWhatsThisMenu(this), mapToGlobal(point));
     if (chosen != 0)
         Command(chosen);
 }
 
 void TWakoraDlgClient::CmWhatsThis() {
-    HelpUsed = 1;
-    const HelpRegion* region = RegionAt(*this, RightClickPoint);
+    HelpUsed_ = 1;
+    const HelpRegion* region = RegionAt(*this, RightClickPoint_);
     const int context = region != nullptr ? region->context : kProgressContext;
     if (Help != nullptr)
         Help->showPopup(this, context);

@@ -3,7 +3,7 @@
 // tick and the stop check in alarm_link.cpp.
 // GUI thread only: every tick runs from the event loop, and none of them waits.
 
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "buttons/button_state.h"
 #include "catalogue/disc_catalogue.h"
@@ -64,9 +64,8 @@ void TWakoraDlgClient::EnterCycleState(CycleState next) {
             Time.startTimer(*this, timer.id, timer.period);
     // A seek cut short (by Eject or the alarm) must not hand its position to the next one.
     if (next != CycleState::Seeking)
-        SeekIdle = 1;
-    Cycle.State = next;
-    PollRunning = next == CycleState::Polling ? 1 : 0;
+        Seek_.BecomeIdle();
+    Cycle_.Enter(next);
 }
 
 void TWakoraDlgClient::EvTimer(int id) {
@@ -123,15 +122,15 @@ void TWakoraDlgClient::DiscTick() {
     if (CDDevice.DeviceOpen) {
         if (usable && CDDevice.IsAudio) {
             TakeInDisc();
-        } else if (!CDDevice.IsAudio && !NoDiscShown) {
-            NoDiscShown = 1;
+        } else if (!CDDevice.IsAudio && !Cycle_.NoDiscShown()) {
+            Cycle_.NoDiscWasShown();
             SetButtonState(State, ButtonState::NoDisc);
             RepaintAll(Buttons_);
             SetDisplayText(DiscCatalogue::NoAudioCdText);
         }
-    } else if (DeviceBusyPending) {
+    } else if (Cycle_.DeviceBusyPending()) {
         // Shown again after the next paint, which sets the flag again.
-        DeviceBusyPending = 0;
+        Cycle_.DeviceBusyShown();
         SetButtonState(State, ButtonState::NoDisc);
         RepaintAll(Buttons_);
         SetDisplayText(DiscCatalogue::CdInUseText);
@@ -148,13 +147,11 @@ void TWakoraDlgClient::TakeInDisc() {
         TitleStatic->setText(Alarm.missedNotice);
         Alarm.missedNotice.clear();
     }
-    if (TitleScrolling) {
-        TitleScrolling = 0;
-        TitleScrollOn = 0;
-    }
+    if (Title_.TitleScrolling())
+        Title_.StopScrolling();
     EnterCycleState(CycleState::Polling);
     ActivateHints();
-    NoDiscShown = 0;
+    Cycle_.ForgetNoDisc();
     State.DoorClosed = 1;
 
     SetButtonState(State, ButtonState::Stopped);
@@ -162,10 +159,10 @@ void TWakoraDlgClient::TakeInDisc() {
 
     CDDevice.GetTrackCount();
     BuildTrackTable();
-    Invalidate(DisplayRect);
+    Invalidate(Layout_.DisplayRect());
 
     const bool alarmStart = State.AlarmStartPending != 0;
-    if (!(State.PlayOnStart && FirstDisc) && !alarmStart)
+    if (!(State.PlayOnStart && Cycle_.FirstDisc()) && !alarmStart)
         return;
     if (alarmStart) {
         // No track chosen (0) plays track 1, as a disc too short for the chosen one does.
@@ -185,13 +182,13 @@ void TWakoraDlgClient::TakeInDisc() {
             CDDevice.SeekOrderTo(static_cast<uint8_t>(CDDevice.GetCurrentTrack()));
         Command(ControlId::Play);
     }
-    FirstDisc = 0;
+    Cycle_.FirstDiscTaken();
     State.AlarmStartPending = 0;
     State.AlarmOn = 0;
 }
 
 void TWakoraDlgClient::PollTick() {
-    if (!PollRunning)
+    if (!Cycle_.PollRunning())
         return;
 
     CheckStopTime();
@@ -200,31 +197,25 @@ void TWakoraDlgClient::PollTick() {
     // as an open door: the disc wait shows it and takes the disc in again once it is back.
     const int32_t status = CDDevice.GetStatus();
     if (!CDDevice.DeviceOpen || status == kModeOpen || !CDDevice.IsAudio) {
-        DiscChanged = 1;
+        Cycle_.MarkDiscChanged();
         State.DoorClosed = 0;
         SetButtonState(State, ButtonState::NoDisc);
         RepaintAll(Buttons_);
         EnterCycleState(CycleState::WaitingForDisc);
-        NoDiscShown = 0;
+        Cycle_.ForgetNoDisc();
         return;
     }
 
-    if (DiscChanged) {
+    if (Cycle_.DiscChanged()) {
         BuildTrackTable();
         CDDevice.LoadDiscRecord();
-        DiscChanged = 0;
+        Cycle_.DiscTakenIn();
     }
-    if (!TitleScrollOn)
+    if (!Title_.TitleScrollOn())
         RefreshDisplay(false);
     FollowVolume();
-    if (State.Switch) {
-        if (SwitchCounter < State.SwitchLength) {
-            ++SwitchCounter;
-        } else {
-            Command(MenuId::DisplayTrackTimes);
-            SwitchCounter = 0;
-        }
-    }
+    if (State.Switch && Cycle_.CountSwitch(State.SwitchLength))
+        Command(MenuId::DisplayTrackTimes);
     if (State.PlayEnded) {
         SetButtonState(State, ButtonState::Stopped);
         Repaint({Buttons_.StopButton, Buttons_.PlayButton, Buttons_.PauseButton});
@@ -232,21 +223,19 @@ void TWakoraDlgClient::PollTick() {
     }
     // Nothing is polled while the window is minimised; the device goes on with the order.
     if (window()->isMinimized()) {
-        if (TitleScrolling) {
-            TitleScrolling = 0;
-            TitleScrollOn = 0;
-        }
+        if (Title_.TitleScrolling())
+            Title_.StopScrolling();
         EnterCycleState(CycleState::Minimised);
     }
 }
 
 void TWakoraDlgClient::FollowVolume() {
     // Another program may have moved the level; a read takes in the mixer's change notices.
-    if (!Volume.HasVolumeControl)
+    if (!Volume_.HasVolumeControl)
         return;
-    const int before = Volume.VolumeLevel;
-    Volume.FindSpeakerLine();
-    if (Volume.HasVolumeControl && Volume.VolumeLevel != before)
+    const int before = Volume_.VolumeLevel;
+    Volume_.FindSpeakerLine();
+    if (Volume_.HasVolumeControl && Volume_.VolumeLevel != before)
         DrawVolumeBar();
 }
 
@@ -258,7 +247,7 @@ void TWakoraDlgClient::IconicTick() {
 void TWakoraDlgClient::DigitTick() {
     Time.killTimer(*this, PanelTimer::Digit);
     DigitTimeout();
-    SecondDigitPending = 0;
+    Entry_.EndWait();
 }
 
 void TWakoraDlgClient::UpdateIdleSteps() {
@@ -270,16 +259,16 @@ void TWakoraDlgClient::UpdateIdleSteps() {
         else if (!wanted && running)
             Time.killTimer(*this, id);
     };
-    keep(PanelTimer::TitleScroll, idle && TitleScrollOn, kScrollStep);
-    keep(PanelTimer::ProgressBlink, idle && DigitBlink, kBlinkStep);
+    keep(PanelTimer::TitleScroll, idle && Title_.TitleScrollOn(), kScrollStep);
+    keep(PanelTimer::ProgressBlink, idle && Entry_.DigitBlink(), kBlinkStep);
 }
 
 void TWakoraDlgClient::IdleStep(int id) {
     // UpdateIdleSteps, right after, stops a step whose flag has gone.
     if (State.AlarmOn)
         return;
-    if (id == PanelTimer::TitleScroll && TitleScrollOn)
+    if (id == PanelTimer::TitleScroll && Title_.TitleScrollOn())
         ScrollTitleStep();
-    else if (id == PanelTimer::ProgressBlink && DigitBlink)
+    else if (id == PanelTimer::ProgressBlink && Entry_.DigitBlink())
         DrawProgressBar(2.0f);
 }

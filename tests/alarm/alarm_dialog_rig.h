@@ -7,7 +7,7 @@
 #include "catalogue/store_port.h"
 #include "cd/cd_control.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "support/player_builder.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "cd/cd_control.h"
 #include "support/player_builder.h"
 

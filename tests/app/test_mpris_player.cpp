@@ -5,7 +5,7 @@
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "support/player_builder.h"
 
 #include <QDBusObjectPath>

@@ -1,5 +1,5 @@
+#include "app/main_frame.h"
 #include "app/remote_control.h"
-#include "app/sdi_dec_frame.h"
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"

@@ -1,4 +1,4 @@
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "app/silent_start.h"
 #include "support/player_builder.h"
 

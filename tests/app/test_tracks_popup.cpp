@@ -1,4 +1,4 @@
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "app/tracks_popup.h"
 #include "buttons/button_state.h"
 #include "catalogue/disc_record.h"
@@ -7,7 +7,7 @@
 #include "core/command_ids.h"
 #include "core/player_state.h"
 #include "panel/button_flags.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "support/player_builder.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "catalogue_rig.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/dialog_units.h"
 #include "support/player_builder.h"
 
@@ -457,7 +457,7 @@ TEST(PlayListEditor, DoneShowsTheNewTitlesAtOnceInTheTitleLineTheDisplayAndTheTi
     TWakoraDlgClient& panel = rig.player.panel();
     rig.player.device().PlayTrack(2);
     panel.SetDisplayText(DiscCatalogue::TrackTitleText);
-    EXPECT_EQ(panel.TitleText, "Second Light ");
+    EXPECT_EQ(panel.Title().TitleText(), "Second Light ");
 }
 
 TEST(PlayListEditor, AnEntryStaysWithItsTrackWhenTracksShareATitle) {

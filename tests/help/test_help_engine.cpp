@@ -1,11 +1,12 @@
 // The help engine with the built-in pages, as the windows call it: offscreen, real widgets.
 
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "app/tracks_popup.h"
 #include "core/command_ids.h"
 #include "help/context_help.h"
 #include "help/help_engine.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(ShownPlayer, F1OpensTheContentsBesideThePanel) {
     // Where it was placed (the offscreen platform adds a frame of its own to the geometry).
     EXPECT_TRUE(
         frame->screen()->availableGeometry().contains(QRect(window->pos(), window->size())));
-    EXPECT_EQ(panel().HelpUsed, 1);
+    EXPECT_EQ(panel().HelpUsed(), 1);
 
     // Asked again, the same window comes forward.
     panel().Command(MenuId::Help);
@@ -102,7 +103,7 @@ TEST_F(ShownPlayer, ARightClickOnAButtonOffersWhatsThisFirstThenItsPopup) {
     // The words of a link stay; the link, which a click in a pop-up cannot follow, goes.
     EXPECT_TRUE(PopupText(engine_).contains("press Pause again"));
     EXPECT_FALSE(PopupText(engine_).contains("<a "));
-    EXPECT_EQ(panel().HelpUsed, 1);
+    EXPECT_EQ(panel().HelpUsed(), 1);
 
     // Dismissing the menu shows nothing.
     engine_.popup()->close();
@@ -114,14 +115,14 @@ TEST_F(ShownPlayer, ARightClickOnAButtonOffersWhatsThisFirstThenItsPopup) {
 }
 
 TEST_F(ShownPlayer, WhatsThisOnTheContinuousIndicatorShowsItsPopupAtThePointer) {
-    const QPoint at = panel().mapToGlobal(panel().ContinuousRect.center());
+    const QPoint at = panel().mapToGlobal(panel().Layout().ContinuousRect().center());
     QCursor::setPos(at);
     QStringList offered;
-    panel().Menus.Track = [&offered](QMenu& menu, QPoint) {
+    PanelProbe::Menus(panel()).Track = [&offered](QMenu& menu, QPoint) {
         offered.append(menu.actions().first()->text());
         return menu.actions().first();
     };
-    QTest::mousePress(&panel(), Qt::RightButton, {}, panel().ContinuousRect.center());
+    QTest::mousePress(&panel(), Qt::RightButton, {}, panel().Layout().ContinuousRect().center());
     EXPECT_EQ(offered, QStringList{"What's this?"});
     HelpPopup* popup = engine_.popup();
     ASSERT_NE(popup, nullptr);

@@ -4,8 +4,9 @@
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/pictures.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <array>
@@ -64,6 +65,8 @@ struct CommandRig {
 // Whether the panel's back buffer shows the picture with its top-left pixel at `at`.
 inline bool BufferShows(const TWakoraDlgClient& panel, QPoint at, int pictureId) {
     const QImage& picture = Picture(pictureId);
-    return panel.BackBuffer.copy(QRect(at, picture.size())).convertToFormat(QImage::Format_RGB32) ==
+    return panel.BackBuffer()
+               .copy(QRect(at, picture.size()))
+               .convertToFormat(QImage::Format_RGB32) ==
            picture.convertToFormat(QImage::Format_RGB32);
 }

@@ -2,8 +2,9 @@
 
 #include "cd/cd_control.h"
 #include "cd/disc_toc.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/pictures.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <QImage>
@@ -86,9 +87,9 @@ struct DisplayRig {
         panel.grab();
     }
 
-    const QImage& buffer() const { return panel.BackBuffer; }
-    QRgb pixel(int x, int y) const { return panel.BackBuffer.pixel(x, y); }
-    uint64_t copies() const { return panel.DisplayVars.PictureCopies; }
+    const QImage& buffer() const { return panel.BackBuffer(); }
+    QRgb pixel(int x, int y) const { return panel.BackBuffer().pixel(x, y); }
+    uint64_t copies() const { return panel.DisplayRecord().PictureCopies; }
 
     TestPlayer player;
     TWakoraDlgClient& panel;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ struct MenuRig {
     explicit MenuRig(TestPlayerOptions options = Shown()) : player(std::move(options)) {
         player.detectDisc();
         SetButtonState(state(), ButtonState::Stopped);
-        panel().Menus.Track = [this](QMenu& popup, QPoint at) -> QAction* {
+        PanelProbe::Menus(panel()).Track = [this](QMenu& popup, QPoint at) -> QAction* {
             ShownPopup shown{at, {}, &popup};
             ReadItems(popup, 0, shown.items);
             popups.push_back(shown);

@@ -213,14 +213,12 @@ TEST(CommandMenu, TheChoiceRunsThroughThePanelsCommands) {
 // The areas of the display by which the right mouse button decides, as centre points.
 struct Spot {
     const char* name;
-    QRect TWakoraDlgClient::*area;
+    const QRect& (DisplayLayout::*area)() const;
 };
 constexpr Spot kHelpSpots[] = {
-    {"continuous", &TWakoraDlgClient::ContinuousRect},
-    {"intro", &TWakoraDlgClient::IntroRect},
-    {"random", &TWakoraDlgClient::RandomRect},
-    {"progress", &TWakoraDlgClient::ProgressRect},
-    {"volume", &TWakoraDlgClient::VolumeRect},
+    {"continuous", &DisplayLayout::ContinuousRect}, {"intro", &DisplayLayout::IntroRect},
+    {"random", &DisplayLayout::RandomRect},         {"progress", &DisplayLayout::ProgressRect},
+    {"volume", &DisplayLayout::VolumeRect},
 };
 
 void RightClick(MenuRig& rig, QPoint point) {
@@ -232,29 +230,29 @@ TEST(RightClick, HelpRegionsOfferWhatsThisAndTheRestTheTracksPopup) {
     MenuRig rig;
     TWakoraDlgClient& panel = rig.panel();
     for (const Spot& spot : kHelpSpots) {
-        const QRect area = panel.*spot.area;
+        const QRect area = (panel.Layout().*spot.area)();
         ASSERT_FALSE(area.isEmpty()) << spot.name;
         rig.popups.clear();
         RightClick(rig, area.center());
         ASSERT_EQ(rig.popups.size(), 1u) << spot.name;
         EXPECT_EQ(Describe(rig.popups[0].items), "3009 What's this?\n") << spot.name;
         EXPECT_EQ(rig.popups[0].at, panel.mapToGlobal(area.center())) << spot.name;
-        EXPECT_EQ(panel.RightClickPoint, area.center()) << spot.name;
+        EXPECT_EQ(panel.RightClickPoint(), area.center()) << spot.name;
     }
     EXPECT_EQ(rig.tracksPopups, 0);
 
     rig.popups.clear();
     const QPoint elsewhere[] = {
-        panel.DisplayToggleRect.center(),
-        panel.ProgressRect.topLeft() - QPoint(1, 0),
-        panel.ProgressRect.bottomRight() + QPoint(0, 1),
+        panel.Layout().DisplayToggleRect().center(),
+        panel.Layout().ProgressRect().topLeft() - QPoint(1, 0),
+        panel.Layout().ProgressRect().bottomRight() + QPoint(0, 1),
         QPoint(panel.width() / 2, panel.height() / 2 + 8),
     };
     for (const QPoint point : elsewhere)
         RightClick(rig, point);
     EXPECT_EQ(rig.tracksPopups, int(std::size(elsewhere)));
     EXPECT_TRUE(rig.popups.empty());
-    EXPECT_EQ(panel.RightClickPoint, elsewhere[std::size(elsewhere) - 1]);
+    EXPECT_EQ(panel.RightClickPoint(), elsewhere[std::size(elsewhere) - 1]);
 
     // A button keeps its own presses: neither popup, and the point stays.
     for (TDrawButton* button : {panel.Buttons().MenuButton, panel.Buttons().SkipBackButton}) {
@@ -263,17 +261,17 @@ TEST(RightClick, HelpRegionsOfferWhatsThisAndTheRestTheTracksPopup) {
     }
     EXPECT_EQ(rig.tracksPopups, int(std::size(elsewhere)));
     EXPECT_TRUE(rig.popups.empty());
-    EXPECT_EQ(panel.RightClickPoint, elsewhere[std::size(elsewhere) - 1]);
+    EXPECT_EQ(panel.RightClickPoint(), elsewhere[std::size(elsewhere) - 1]);
 }
 
 TEST(RightClick, WithoutAMixerTheVolumeBarsPlaceOpensTheTracksPopup) {
     QPoint bar;
     {
         MenuRig withMixer;
-        bar = withMixer.panel().VolumeRect.center();
+        bar = withMixer.panel().Layout().VolumeRect().center();
     }
     MenuRig rig(MenuRig::WithoutMixer());
-    ASSERT_EQ(rig.panel().Volume.HasVolumeControl, 0);
+    ASSERT_EQ(rig.panel().Volume().HasVolumeControl, 0);
     RightClick(rig, bar);
     EXPECT_EQ(rig.tracksPopups, 1);
     EXPECT_TRUE(rig.popups.empty());
@@ -282,36 +280,36 @@ TEST(RightClick, WithoutAMixerTheVolumeBarsPlaceOpensTheTracksPopup) {
 TEST(RightClick, WhatsThisShowsThePopupTopicOfTheRegionClicked) {
     struct Case {
         const char* name;
-        QRect TWakoraDlgClient::*area;
+        const QRect& (DisplayLayout::*area)() const;
         int context;
     };
     const Case cases[] = {
-        {"continuous", &TWakoraDlgClient::ContinuousRect, 252},
-        {"intro", &TWakoraDlgClient::IntroRect, 251},
-        {"random", &TWakoraDlgClient::RandomRect, 253},
-        {"volume", &TWakoraDlgClient::VolumeRect, 265},
-        {"progress", &TWakoraDlgClient::ProgressRect, 254},
+        {"continuous", &DisplayLayout::ContinuousRect, 252},
+        {"intro", &DisplayLayout::IntroRect, 251},
+        {"random", &DisplayLayout::RandomRect, 253},
+        {"volume", &DisplayLayout::VolumeRect, 265},
+        {"progress", &DisplayLayout::ProgressRect, 254},
     };
     for (const Case& c : cases) {
         MenuRig rig;
         TWakoraDlgClient& panel = rig.panel();
-        ASSERT_EQ(panel.HelpUsed, 0) << c.name;
+        ASSERT_EQ(panel.HelpUsed(), 0) << c.name;
         rig.choose = MenuId::WhatsThis;
-        RightClick(rig, (panel.*c.area).center());
+        RightClick(rig, (panel.Layout().*c.area)().center());
         EXPECT_EQ(rig.player.help.calls, (std::vector<RecordingHelp::Call>{
                                              {RecordingHelp::Kind::Popup, &panel, c.context}}))
             << c.name;
-        EXPECT_EQ(panel.HelpUsed, 1) << c.name;
+        EXPECT_EQ(panel.HelpUsed(), 1) << c.name;
     }
 }
 
 TEST(RightClick, WhatsThisAfterTheVolumeBarWentGivesTheProgressBarsTopic) {
     MenuRig rig;
     TWakoraDlgClient& panel = rig.panel();
-    panel.RightClickPoint = panel.VolumeRect.center();
+    PanelProbe::RightClickPoint(panel) = panel.Layout().VolumeRect().center();
     rig.player.mixer.readFails = true;
-    panel.Volume.FindSpeakerLine();
-    ASSERT_EQ(panel.Volume.HasVolumeControl, 0);
+    PanelProbe::Volume(panel).FindSpeakerLine();
+    ASSERT_EQ(panel.Volume().HasVolumeControl, 0);
     panel.Command(MenuId::WhatsThis);
     ASSERT_EQ(rig.player.help.calls.size(), 1u);
     EXPECT_EQ(rig.player.help.calls[0].context, 254);

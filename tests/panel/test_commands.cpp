@@ -1,4 +1,4 @@
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "command_rig.h"
 #include "core/command_ids.h"
 #include "support/modal_script.h"
@@ -57,7 +57,7 @@ TEST(CommandGates, AClosedGateStopsTheCommandBeforeItDoesAnything) {
         EXPECT_TRUE(player.drive->requestLog().empty()) << name;
         EXPECT_EQ(EnableFlags(player.state()), (std::array<uint8_t, 10>{})) << name;
         EXPECT_FALSE(player.time.isTimerRunning(panel, PanelTimer::Digit)) << name;
-        EXPECT_EQ(panel.DigitAccumulator, 0) << name;
+        EXPECT_EQ(panel.Entry().DigitAccumulator(), 0) << name;
         EXPECT_EQ(panel.CurrentCycleState(), CycleState::WaitingForDisc) << name;
         EXPECT_EQ(player.prompter.waitPairs(), pairs) << name;
         EXPECT_EQ(player.prompter.waitDepth(), 0) << name;
@@ -116,17 +116,17 @@ TEST(Transport, EjectOpensAndClosesTheDoorAndWaitsForTheDisc) {
     CommandRig rig;
     TWakoraDlgClient& panel = rig.panel();
     panel.Command(ControlId::Play);
-    panel.DiscChanged = 0;
+    PanelProbe::Cycle(panel).DiscTakenIn();
 
     panel.Command(ControlId::Eject);
     EXPECT_EQ(rig.log().back(), "door open");
     EXPECT_EQ(rig.state().DoorClosed, 0);
     // With the door open only Eject is usable.
     EXPECT_EQ(EnableFlags(rig.state()), (std::array<uint8_t, 10>{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(panel.PollRunning, 0);
+    EXPECT_EQ(panel.Cycle().PollRunning(), 0);
     EXPECT_FALSE(rig.timerRunning(PanelTimer::Poll));
     EXPECT_TRUE(rig.timerRunning(PanelTimer::Disc));
-    EXPECT_EQ(panel.DiscChanged, 1);
+    EXPECT_EQ(panel.Cycle().DiscChanged(), 1);
 
     // Closing it leaves the buttons for the disc wait to set.
     panel.Command(ControlId::Eject);
@@ -376,18 +376,18 @@ TEST(PlayModes, ContinuousAndRandomToggleAndRedrawTheirIndicators) {
     struct Case {
         int id;
         uint8_t TPlayerState::*mode;
-        QRect TWakoraDlgClient::*square;
+        const QRect& (DisplayLayout::*square)() const;
         int on;
         int off;
     };
     for (const Case& c :
-         {Case{MenuId::ContinuousPlay, &TPlayerState::ContPlay, &TWakoraDlgClient::ContinuousRect,
+         {Case{MenuId::ContinuousPlay, &TPlayerState::ContPlay, &DisplayLayout::ContinuousRect,
                PictureId::ContinuousOn, PictureId::ContinuousOff},
-          Case{MenuId::RandomOrder, &TPlayerState::RandPlay, &TWakoraDlgClient::RandomRect,
+          Case{MenuId::RandomOrder, &TPlayerState::RandPlay, &DisplayLayout::RandomRect,
                PictureId::RandomOn, PictureId::RandomOff}}) {
         CommandRig rig;
         rig.state().*c.mode = 0;
-        const QPoint at = (rig.panel().*c.square).topLeft();
+        const QPoint at = (rig.panel().Layout().*c.square)().topLeft();
         rig.panel().Command(c.id);
         EXPECT_EQ(rig.state().*c.mode, 1) << c.id;
         EXPECT_TRUE(BufferShows(rig.panel(), at, c.on)) << c.id;
@@ -431,7 +431,7 @@ TEST(PlayModes, IntroPlaysTheEntryAtTheCursorInTheNewMode) {
         rig.panel().Command(MenuId::IntroPlay);
 
         EXPECT_EQ(rig.state().IntroPlay, !c.introBefore);
-        EXPECT_TRUE(BufferShows(rig.panel(), rig.panel().IntroRect.topLeft(),
+        EXPECT_TRUE(BufferShows(rig.panel(), rig.panel().Layout().IntroRect().topLeft(),
                                 c.introBefore ? PictureId::IntroOff : PictureId::IntroOn));
         EXPECT_EQ(rig.log(), c.expected);
         EXPECT_TRUE(ButtonsShow(rig.state(), c.buttons));
@@ -451,13 +451,12 @@ TEST(DisplayToggles, DisplayModeGoesToTheTitleAndBack) {
     panel.Command(MenuId::DisplayTrackTimes);
     EXPECT_EQ(rig.state().Display, 0);
 
-    panel.TitleScrollOn = 1;
-    panel.TitleScrolling = 1;
-    panel.FullRedraw = 0;
+    PanelProbe::Title(panel).StartScrolling();
+    PanelProbe::Model(panel).FullRedrawDone();
     panel.Command(MenuId::DisplayTrackTimes);
     EXPECT_EQ(rig.state().Display, 1);
-    EXPECT_EQ(panel.TitleScrollOn, 0);
-    EXPECT_EQ(panel.TitleScrolling, 0);
+    EXPECT_EQ(panel.Title().TitleScrollOn(), 0);
+    EXPECT_EQ(panel.Title().TitleScrolling(), 0);
     EXPECT_TRUE(rig.log().empty());
 }
 
@@ -528,7 +527,7 @@ TEST(WindowCommands, HelpShowsTheContents) {
     ASSERT_EQ(player.help.calls.size(), 1u);
     EXPECT_EQ(player.help.calls[0].kind, RecordingHelp::Kind::Contents);
     EXPECT_EQ(player.help.calls[0].caller, &player.panel());
-    EXPECT_EQ(player.panel().HelpUsed, 1);
+    EXPECT_EQ(player.panel().HelpUsed(), 1);
 }
 
 } // namespace

@@ -15,9 +15,9 @@ int Button(int digit) {
 }
 
 void ExpectEntryIdle(CommandRig& rig, const std::string& name) {
-    EXPECT_EQ(rig.panel().SecondDigitPending, 0) << name;
-    EXPECT_EQ(rig.panel().DigitBlink, 0) << name;
-    EXPECT_EQ(rig.panel().DigitAccumulator, 0) << name;
+    EXPECT_EQ(rig.panel().Entry().SecondDigitPending(), 0) << name;
+    EXPECT_EQ(rig.panel().Entry().DigitBlink(), 0) << name;
+    EXPECT_EQ(rig.panel().Entry().DigitAccumulator(), 0) << name;
     EXPECT_FALSE(rig.timerRunning(PanelTimer::Digit)) << name;
 }
 
@@ -64,8 +64,8 @@ TEST(TrackDigits, OneAndTwoDigitNumbersOnDiscsOfEveryLength) {
         CommandRig rig(DiscOfTracks(c.tracks));
 
         rig.panel().Command(Button(c.digits[0]));
-        EXPECT_EQ(rig.panel().SecondDigitPending, c.waits ? 1 : 0) << name;
-        EXPECT_EQ(rig.panel().DigitBlink, c.waits ? 1 : 0) << name;
+        EXPECT_EQ(rig.panel().Entry().SecondDigitPending(), c.waits ? 1 : 0) << name;
+        EXPECT_EQ(rig.panel().Entry().DigitBlink(), c.waits ? 1 : 0) << name;
         EXPECT_EQ(rig.timerRunning(PanelTimer::Digit), c.waits) << name;
         if (c.waits) {
             EXPECT_TRUE(rig.playedTracks().empty()) << name;
@@ -89,19 +89,19 @@ TEST(TrackDigits, TheSingleDigitPlaysWhenTheTimerRunsOut) {
     rig.panel().Command(Button(1));
     rig.player.time.advance(2499ms);
     EXPECT_TRUE(rig.playedTracks().empty());
-    EXPECT_EQ(rig.panel().DigitBlink, 1);
+    EXPECT_EQ(rig.panel().Entry().DigitBlink(), 1);
     rig.player.time.advance(1ms);
     EXPECT_EQ(rig.playedTracks(), (std::vector<int>{1}));
     ExpectEntryIdle(rig, "time-out");
     // The next digit begins a new number.
     rig.panel().Command(Button(1));
-    EXPECT_EQ(rig.panel().SecondDigitPending, 1);
+    EXPECT_EQ(rig.panel().Entry().SecondDigitPending(), 1);
 }
 
 TEST(TrackDigits, ChoosingATrackSwitchesIntroPlayOff) {
     CommandRig rig;
     rig.panel().Command(MenuId::IntroPlay);
-    const QPoint at = rig.panel().IntroRect.topLeft();
+    const QPoint at = rig.panel().Layout().IntroRect().topLeft();
     ASSERT_TRUE(BufferShows(rig.panel(), at, PictureId::IntroOn));
     rig.panel().Command(Button(5));
     // The whole track, not its introduction.

@@ -61,7 +61,7 @@ protected:
     static void showTitle(DisplayRig& rig, const char* title) {
         rig.player.state().Display = 0;
         rig.paint();
-        rig.panel.TitleText = title;
+        PanelProbe::Title(rig.panel).SetText(title);
         rig.panel.ClearTitleArea();
         rig.panel.ShowTitle();
     }
@@ -159,7 +159,7 @@ TEST_F(DisplayFontTest, WhatTheStartMakesOfTheFile) {
     for (const auto& c : cases) {
         writeFile(c.bytes);
         TestPlayer player;
-        const TitleFont& title = player.panel().DisplayFont;
+        const TitleFont& title = player.panel().DisplayFont();
         EXPECT_EQ(title.colour(), c.colour) << c.name;
         if (c.face.isEmpty()) {
             EXPECT_EQ(title.record(), DefaultDisplayLogFont()) << c.name;
@@ -186,8 +186,9 @@ TEST_F(DisplayFontTest, TheDragTextTakesTheColourOnlyAndTheDigitsStayPictures) {
 
     const QFontMetrics small(TrackTextFont());
     const QString text = QStringLiteral("Track 05 (01:30) ");
-    ASSERT_EQ(rig.panel.TitleExtent, QSize(small.horizontalAdvance(text), small.height()));
-    QImage expected(rig.panel.TitleExtent, QImage::Format_RGB32);
+    ASSERT_EQ(rig.panel.Title().TitleExtent(),
+              QSize(small.horizontalAdvance(text), small.height()));
+    QImage expected(rig.panel.Title().TitleExtent(), QImage::Format_RGB32);
     expected.fill(kBlack);
     {
         QPainter painter(&expected);
@@ -195,7 +196,7 @@ TEST_F(DisplayFontTest, TheDragTextTakesTheColourOnlyAndTheDigitsStayPictures) {
         painter.setPen(Qt::blue);
         painter.drawText(0, small.ascent(), text);
     }
-    EXPECT_EQ(rig.buffer().copy(QRect(QPoint(51, 21), rig.panel.TitleExtent)), expected);
+    EXPECT_EQ(rig.buffer().copy(QRect(QPoint(51, 21), rig.panel.Title().TitleExtent())), expected);
 
     // Digit mode: the same pictures as ever.
     rig.player.state().Display = 1;

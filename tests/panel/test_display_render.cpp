@@ -129,7 +129,7 @@ TEST(DisplayPaint, RedrawsEveryDigitColonAndLabelEachTime) {
     const uint64_t before = rig.copies();
     rig.paint();
     EXPECT_EQ(rig.copies() - before, 21u);
-    EXPECT_EQ(rig.panel.FullRedraw, 0);
+    EXPECT_EQ(rig.panel.Model().FullRedraw(), 0);
 }
 
 TEST(DisplayRefresh, WorkedReadings) {
@@ -166,8 +166,8 @@ TEST(DisplayRefresh, OnlyTheSecondsThatChangedAreCopied) {
     rig.paint();
     ASSERT_EQ(Reading(rig.buffer()), "05 21:04 00:43");
 
-    rig.panel.DisplayVars.RecordUpdates = true;
-    rig.panel.DisplayVars.Updates.clear();
+    PanelProbe::DisplayRecord(rig.panel).RecordUpdates = true;
+    PanelProbe::DisplayRecord(rig.panel).Updates.clear();
     const uint64_t before = rig.copies();
     rig.playFrom(5, 3, 28);
     rig.panel.RefreshDisplay(false);
@@ -176,7 +176,7 @@ TEST(DisplayRefresh, OnlyTheSecondsThatChangedAreCopied) {
     // Slot 5 (4 → 5) and slot 9 (3 → 2), and the progress bar's ground.
     EXPECT_EQ(rig.copies() - before, 3u);
     const std::vector<QRect> expected = {SlotRect(5), SlotRect(9), Edges(100, 104, 377, 108)};
-    EXPECT_EQ(rig.panel.DisplayVars.Updates, expected);
+    EXPECT_EQ(rig.panel.DisplayRecord().Updates, expected);
 }
 
 // A refresh on which nothing moved draws nothing and brings nothing to the screen; the bar
@@ -188,25 +188,25 @@ TEST(DisplayRefresh, TheProgressBarIsDrawnOnlyWhenItsPixelsWouldChange) {
     const QRect bar = Edges(100, 104, 377, 108);
     const QImage drawn = rig.buffer().copy(bar);
 
-    rig.panel.DisplayVars.RecordUpdates = true;
-    rig.panel.DisplayVars.Updates.clear();
+    PanelProbe::DisplayRecord(rig.panel).RecordUpdates = true;
+    PanelProbe::DisplayRecord(rig.panel).Updates.clear();
     uint64_t before = rig.copies();
     rig.panel.RefreshDisplay(false);
     EXPECT_EQ(rig.copies() - before, 0u);
-    EXPECT_TRUE(rig.panel.DisplayVars.Updates.empty());
+    EXPECT_TRUE(rig.panel.DisplayRecord().Updates.empty());
 
-    QPainter(&rig.panel.BackBuffer).fillRect(bar, Qt::black);
+    QPainter(&PanelProbe::BackBuffer(rig.panel)).fillRect(bar, Qt::black);
     before = rig.copies();
     rig.panel.RefreshDisplay(false);
     EXPECT_EQ(rig.copies() - before, 1u);
     EXPECT_EQ(rig.buffer().copy(bar), drawn);
 
-    rig.panel.DigitBlink = 1;
-    rig.panel.DisplayVars.BlinkPhase = 0; // the next drawing is blue, then green again
+    PanelProbe::Entry(rig.panel).AwaitSecondDigit();
+    ASSERT_EQ(rig.panel.Entry().BlinkPhase(), 0); // the next drawing is blue, then green again
     for (const bool blue : {true, false}) {
-        rig.panel.DisplayVars.Updates.clear();
+        PanelProbe::DisplayRecord(rig.panel).Updates.clear();
         rig.panel.DrawProgressBar(2.0f);
-        EXPECT_EQ(rig.panel.DisplayVars.Updates, std::vector<QRect>{bar}) << blue;
+        EXPECT_EQ(rig.panel.DisplayRecord().Updates, std::vector<QRect>{bar}) << blue;
         EXPECT_EQ(rig.buffer().copy(bar) == drawn, !blue) << blue;
     }
 }
@@ -267,7 +267,7 @@ TEST(DisplayRefresh, EveryDigitIsZeroWithTheDeviceClosedOrNoTrackTable) {
     {
         DisplayRig rig;
         rig.playFrom(5, 3, 27);
-        rig.panel.TrackTable.clear();
+        PanelProbe::Model(rig.panel).ClearTrackTable();
         rig.panel.RefreshDisplay(false);
         EXPECT_EQ(Reading(rig.buffer()), "00 00:00 00:00");
     }
@@ -295,7 +295,7 @@ TEST(DisplayRefresh, HundredMinutesOrMoreShowAs99) {
 TEST(TrackTable, HoldsEveryTrackStartThenTheDiscLength) {
     DisplayRig rig;
     const std::vector<int8_t> expected = {0, 2, 4, 2, 8, 32, 13, 32, 17, 37, 21, 47, 25, 45};
-    EXPECT_EQ(rig.panel.TrackTable, expected);
+    EXPECT_EQ(rig.panel.Model().TrackTable(), expected);
 }
 
 TEST(ProgressBar, FillAndMarkerAlongTheBar) {
@@ -333,17 +333,17 @@ TEST(ProgressBar, FillAndMarkerAlongTheBar) {
 TEST(ProgressBar, BlinksGreenAndBlueWhileADigitIsAwaitedWithTheMarkerBlue) {
     DisplayRig rig;
     rig.playFrom(5, 3, 27);
-    rig.panel.DigitBlink = 1;
+    PanelProbe::Entry(rig.panel).AwaitSecondDigit();
     const QRgb fills[] = {kBlue, kGreen, kBlue, kGreen};
     for (const QRgb fill : fills) {
         rig.panel.DrawProgressBar(0.5f);
         EXPECT_EQ(rig.pixel(110, 105), fill);
         EXPECT_EQ(rig.pixel(100 + 137, 105), kBlue);
     }
-    rig.panel.DigitBlink = 0;
+    PanelProbe::Entry(rig.panel).StopBlink();
     rig.panel.DrawProgressBar(0.5f);
     EXPECT_EQ(rig.pixel(110, 105), kGreen);
-    EXPECT_EQ(rig.panel.DisplayVars.BlinkPhase, 0);
+    EXPECT_EQ(rig.panel.Entry().BlinkPhase(), 0);
 }
 
 // The test player's mixer: a fader of 100 steps at half volume.
@@ -351,9 +351,9 @@ TEST(VolumeBar, GreyBarGreenLevelBlueMarkFixedByItsFirstDrawing) {
     DisplayRig rig;
     TWakoraDlgClient& panel = rig.panel;
     ASSERT_EQ(TrackTextLineHeight(), 16);
-    ASSERT_TRUE(panel.Volume.HasVolumeControl);
-    ASSERT_EQ(panel.Volume.VolumeSteps, 100);
-    EXPECT_EQ(panel.VolumeRect, Edges(60, 40, 66, 109));
+    ASSERT_TRUE(panel.Volume().HasVolumeControl);
+    ASSERT_EQ(panel.Volume().VolumeSteps, 100);
+    EXPECT_EQ(panel.Layout().VolumeRect(), Edges(60, 40, 66, 109));
 
     rig.paint();
     // 69 pixels for 100 steps: level 50 is 34 pixels above the bottom.
@@ -376,10 +376,11 @@ TEST(VolumeBar, GreyBarGreenLevelBlueMarkFixedByItsFirstDrawing) {
     EXPECT_EQ(rig.pixel(63, 42), kGreen);
 
     // A later layout does not move it.
-    panel.UnitX = 40;
-    panel.DisplayRect = Edges(80, 20, 720, 122);
+    PanelProbe::Layout(panel).Place(QRect(0, 0, 800, 189));
+    ASSERT_EQ(panel.Layout().UnitX(), 40);
+    ASSERT_EQ(panel.Layout().DisplayRect(), Edges(80, 20, 720, 122));
     panel.DrawVolumeBar();
-    EXPECT_EQ(panel.VolumeRect, Edges(60, 40, 66, 109));
+    EXPECT_EQ(panel.Layout().VolumeRect(), Edges(60, 40, 66, 109));
 }
 
 } // namespace

@@ -45,7 +45,7 @@ struct TitleRig : DisplayRig {
 
     // As the display text does: the area cleared, then the title drawn.
     void show(const std::string& title) {
-        panel.TitleText = title;
+        PanelProbe::Title(panel).SetText(title);
         panel.ClearTitleArea();
         panel.ShowTitle();
     }
@@ -61,13 +61,13 @@ struct TitleRig : DisplayRig {
 TEST(DisplayTitle, ANarrowTitleIsDrawnOnceAtTheLeftOfItsArea) {
     TitleRig rig;
     rig.show("Short ");
-    EXPECT_EQ(rig.panel.TitleScrollOn, 0);
-    EXPECT_EQ(rig.panel.TitleScrolling, 0);
+    EXPECT_EQ(rig.panel.Title().TitleScrollOn(), 0);
+    EXPECT_EQ(rig.panel.Title().TitleScrolling(), 0);
 
     const auto ink = InkColumns(rig.buffer(), kTitleArea);
     EXPECT_GE(ink.first, 95);
     EXPECT_LE(ink.first, 100);
-    EXPECT_LT(ink.second, 95 + rig.panel.TitleWidth / 2);
+    EXPECT_LT(ink.second, 95 + rig.panel.Title().TitleWidth() / 2);
     // Nothing outside the area: the rows above and below it stay black.
     EXPECT_EQ(InkColumns(rig.buffer(), QRect(87, 99, 300, 3)).first, -1);
     EXPECT_EQ(InkColumns(rig.buffer(), QRect(87, 20, 300, 16)).first, -1);
@@ -77,8 +77,8 @@ TEST(DisplayTitle, AWideTitleScrollsTwoPixelsAStepAndReentersAtTheRight) {
     TitleRig rig;
     TWakoraDlgClient& panel = rig.panel;
     rig.show(std::string(kLongTitle) + ' ');
-    ASSERT_EQ(panel.TitleScrollOn, 1);
-    EXPECT_EQ(panel.TitleScrolling, 1);
+    ASSERT_EQ(panel.Title().TitleScrollOn(), 1);
+    EXPECT_EQ(panel.Title().TitleScrolling(), 1);
     EXPECT_EQ(InkColumns(rig.buffer(), kTitleArea).first, -1) << "nothing until the first step";
 
     const uint64_t copies = rig.copies();
@@ -94,14 +94,14 @@ TEST(DisplayTitle, AWideTitleScrollsTwoPixelsAStepAndReentersAtTheRight) {
     }
 
     // Until its right end has passed the area's left edge; then it starts at the right edge.
-    const int width = QFontMetrics(panel.DisplayFont.font())
-                          .horizontalAdvance(QString::fromStdString(panel.TitleText));
+    const int width = QFontMetrics(panel.DisplayFont().font())
+                          .horizontalAdvance(QString::fromStdString(panel.Title().TitleText()));
     const int steps = width / 2 + 1;
     for (int step = 3; step < steps; ++step)
         panel.ScrollTitleStep();
-    EXPECT_NE(panel.DisplayVars.ScrollX, 382);
+    EXPECT_NE(panel.Title().ScrollX(), 382);
     panel.ScrollTitleStep();
-    EXPECT_EQ(panel.DisplayVars.ScrollX, 382);
+    EXPECT_EQ(panel.Title().ScrollX(), 382);
     EXPECT_EQ(InkColumns(rig.buffer(), kTitleArea).first, -1);
     for (int step = 0; step < 11; ++step)
         panel.ScrollTitleStep();
@@ -122,17 +122,17 @@ TEST(DisplayTitle, ATrackChangeWhileScrollingGoesOnWithTheNewTitle) {
     rig.writeTrackTitle(1, std::string("Second: ") + kLongTitle);
     rig.playFrom(1, 0, 10);
     panel.SetDisplayText(DiscCatalogue::TrackTitleText);
-    ASSERT_EQ(panel.TitleScrollOn, 1);
+    ASSERT_EQ(panel.Title().TitleScrollOn(), 1);
     for (int step = 0; step < 5; ++step)
         panel.ScrollTitleStep();
-    ASSERT_EQ(panel.DisplayVars.ScrollX, 85);
+    ASSERT_EQ(panel.Title().ScrollX(), 85);
 
     rig.playFrom(2, 0, 0);
     panel.ScrollTitleStep();
-    EXPECT_EQ(panel.TitleText, std::string("Second: ") + kLongTitle + ' ');
+    EXPECT_EQ(panel.Title().TitleText(), std::string("Second: ") + kLongTitle + ' ');
     panel.ScrollTitleStep();
-    EXPECT_EQ(panel.DisplayVars.ScrollX, 81);
-    EXPECT_EQ(panel.DisplayVars.ScrollTrack, 2);
+    EXPECT_EQ(panel.Title().ScrollX(), 81);
+    EXPECT_EQ(panel.Title().ScrollTrack(), 2);
 }
 
 TEST(DisplayTitle, APaintInTitleModeReadsAndDrawsTheTitleAgain) {
@@ -140,12 +140,12 @@ TEST(DisplayTitle, APaintInTitleModeReadsAndDrawsTheTitleAgain) {
     rig.playFrom(3, 0, 0);
     rig.writeTrackTitle(2, "Old");
     rig.panel.SetDisplayText(DiscCatalogue::TrackTitleText);
-    ASSERT_EQ(rig.panel.TitleText, "Old ");
+    ASSERT_EQ(rig.panel.Title().TitleText(), "Old ");
 
     rig.writeTrackTitle(2, "New");
     rig.paint();
-    EXPECT_EQ(rig.panel.TitleText, "New ");
-    EXPECT_EQ(rig.panel.TitleDirty, 0);
+    EXPECT_EQ(rig.panel.Title().TitleText(), "New ");
+    EXPECT_EQ(rig.panel.Model().TitleDirty(), 0);
     EXPECT_GE(InkColumns(rig.buffer(), kTitleArea).first, 95);
 }
 
@@ -163,10 +163,10 @@ TEST(DisplayTitle, DisplayTextKinds) {
     TitleRig rig;
     rig.playFrom(2, 0, 0);
     for (const Case& c : cases) {
-        rig.panel.TitleDirty = 1;
+        PanelProbe::Model(rig.panel).MarkTitleDirty();
         rig.panel.SetDisplayText(c.kind);
-        EXPECT_EQ(rig.panel.TitleText, c.text) << c.kind;
-        EXPECT_EQ(rig.panel.TitleDirty, 0);
+        EXPECT_EQ(rig.panel.Title().TitleText(), c.text) << c.kind;
+        EXPECT_EQ(rig.panel.Model().TitleDirty(), 0);
     }
 }
 
@@ -195,13 +195,13 @@ TEST(TrackText, DragTextIsFormattedAndErasedToExactlyItsExtent) {
     const QString expected = QStringLiteral("Track 05 (01:30) ");
     const QFontMetrics metrics(TrackTextFont());
     const QSize extent(metrics.horizontalAdvance(expected), metrics.height());
-    EXPECT_EQ(panel.TitleExtent, extent);
+    EXPECT_EQ(panel.Title().TitleExtent(), extent);
     QImage reference(extent, QImage::Format_RGB32);
     reference.fill(kBlack);
     {
         QPainter painter(&reference);
         painter.setFont(TrackTextFont());
-        painter.setPen(panel.DisplayFont.colour());
+        painter.setPen(panel.DisplayFont().colour());
         painter.drawText(0, metrics.ascent(), expected);
     }
     const QRect where(QPoint(51, 21), extent);
@@ -221,7 +221,7 @@ TEST(TrackText, InDigitModeTheDragShowsDigitsAndNothingIsErased) {
     TPlayerState& state = rig.player.state();
     rig.playFrom(5, 3, 27);
     rig.paint();
-    rig.panel.DraggingProgress = 1;
+    PanelProbe::Drags(rig.panel).BeginProgressDrag();
     state.TrackTime = 0;
     rig.panel.ShowDragPosition(0.36f);
     EXPECT_EQ(Reading(rig.buffer()), "05 21:04 01:30");

@@ -57,9 +57,11 @@ TEST(Hints, ButtonsAndAreasAreNamed) {
         EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
 
     const std::pair<QRect, const char*> areas[] = {
-        {panel.ContinuousRect, "Continuous Play"}, {panel.IntroRect, "Introduction Play"},
-        {panel.RandomRect, "Random Order Play"},   {panel.ProgressRect, "Progress bar"},
-        {panel.VolumeRect, "Volume control"},
+        {panel.Layout().ContinuousRect(), "Continuous Play"},
+        {panel.Layout().IntroRect(), "Introduction Play"},
+        {panel.Layout().RandomRect(), "Random Order Play"},
+        {panel.Layout().ProgressRect(), "Progress bar"},
+        {panel.Layout().VolumeRect(), "Volume control"},
     };
     for (const auto& [area, text] : areas) {
         EXPECT_EQ(TipAt(panel, area.center()), text);
@@ -68,9 +70,9 @@ TEST(Hints, ButtonsAndAreasAreNamed) {
     }
     // Units of 25 × 18 on the 507 × 189 panel.
     ASSERT_EQ(panel.size(), QSize(507, 189));
-    EXPECT_EQ(panel.ProgressRect, QRect(QPoint(100, 103), QPoint(374, 108)));
-    EXPECT_EQ(TipAt(panel, panel.DisplayToggleRect.center()), "");
-    EXPECT_EQ(TipAt(panel, panel.ProgressRect.bottomRight() + QPoint(0, 1)), "");
+    EXPECT_EQ(panel.Layout().ProgressRect(), QRect(QPoint(100, 103), QPoint(374, 108)));
+    EXPECT_EQ(TipAt(panel, panel.Layout().DisplayToggleRect().center()), "");
+    EXPECT_EQ(TipAt(panel, panel.Layout().ProgressRect().bottomRight() + QPoint(0, 1)), "");
 }
 
 // The settings read at start-up decide the hints before any disc is taken in.
@@ -83,7 +85,8 @@ TEST(Hints, FollowTheSettingsReadAtStart) {
         MenuRig rig(std::move(options));
         TWakoraDlgClient& panel = rig.panel();
         EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), hints ? "Seek Back" : "");
-        EXPECT_EQ(TipAt(panel, panel.ContinuousRect.center()), hints ? "Continuous Play" : "");
+        EXPECT_EQ(TipAt(panel, panel.Layout().ContinuousRect().center()),
+                  hints ? "Continuous Play" : "");
     }
 }
 
@@ -98,35 +101,35 @@ TEST(Hints, SwitchOffAndOnAtOnceAndEndWithTheCloseQuery) {
     std::optional<ModalScript> script(std::in_place, closeDialog);
     panel.Command(MenuId::Preferences);
     EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), "");
-    EXPECT_EQ(TipAt(panel, panel.IntroRect.center()), "");
+    EXPECT_EQ(TipAt(panel, panel.Layout().IntroRect().center()), "");
 
     rig.state().FlyByHints = 1;
     script.emplace(closeDialog);
     panel.Command(MenuId::Preferences);
     EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), "Seek Back");
-    EXPECT_EQ(TipAt(panel, panel.IntroRect.center()), "Introduction Play");
+    EXPECT_EQ(TipAt(panel, panel.Layout().IntroRect().center()), "Introduction Play");
 
     panel.CanClose();
     panel.ActivateHints();
     EXPECT_EQ(ButtonTip(panel, ControlId::SeekBack), "");
-    EXPECT_EQ(TipAt(panel, panel.IntroRect.center()), "");
+    EXPECT_EQ(TipAt(panel, panel.Layout().IntroRect().center()), "");
 }
 
 TEST(Hints, NoVolumeHintWithoutAMixerOrOnceItWent) {
     QPoint bar;
     {
         HintRig withMixer;
-        bar = withMixer.panel().VolumeRect.center();
+        bar = withMixer.panel().Layout().VolumeRect().center();
         ASSERT_EQ(TipAt(withMixer.panel(), bar), "Volume control");
         withMixer.player.mixer.readFails = true;
-        withMixer.panel().Volume.FindSpeakerLine();
+        PanelProbe::Volume(withMixer.panel()).FindSpeakerLine();
         EXPECT_EQ(TipAt(withMixer.panel(), bar), "");
     }
     HintRig rig(MenuRig::WithoutMixer());
     TWakoraDlgClient& panel = rig.panel();
-    ASSERT_EQ(panel.Volume.HasVolumeControl, 0);
+    ASSERT_EQ(panel.Volume().HasVolumeControl, 0);
     EXPECT_EQ(TipAt(panel, bar), "");
-    EXPECT_EQ(TipAt(panel, panel.RandomRect.center()), "Random Order Play");
+    EXPECT_EQ(TipAt(panel, panel.Layout().RandomRect().center()), "Random Order Play");
 }
 
 TEST(Hints, MnemonicMarkersAreNoPartOfTheShownText) {

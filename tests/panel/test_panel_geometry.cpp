@@ -1,9 +1,10 @@
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "catalogue/store_port.h"
 #include "core/command_ids.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/pictures.h"
 #include "settings/settings_store.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <QFontInfo>
@@ -33,19 +34,19 @@ TEST(PanelGeometry, StandardPicturesGiveTheWorkedExample) {
     EXPECT_EQ(player.frame().pos(),
               QPoint((screen.width() - 507) / 2, (screen.height() - 189) / 2));
 
-    EXPECT_EQ(panel.UnitX, 25);
-    EXPECT_EQ(panel.UnitY, 18);
-    EXPECT_EQ(panel.TitleWidth, 287);
-    EXPECT_EQ(panel.ClientArea, QRect(0, 0, 507, 189));
-    EXPECT_EQ(panel.DisplayRect, Edges(50, 20, 457, 122));
-    EXPECT_EQ(panel.ContinuousRect, Edges(405, 20, 457, 48));
-    EXPECT_EQ(panel.IntroRect, Edges(405, 48, 457, 76));
-    EXPECT_EQ(panel.RandomRect, Edges(405, 76, 457, 104));
-    EXPECT_EQ(panel.DisplayToggleRect, Edges(50, 20, 405, 104));
+    EXPECT_EQ(panel.Layout().UnitX(), 25);
+    EXPECT_EQ(panel.Layout().UnitY(), 18);
+    EXPECT_EQ(panel.Title().TitleWidth(), 287);
+    EXPECT_EQ(panel.Layout().ClientArea(), QRect(0, 0, 507, 189));
+    EXPECT_EQ(panel.Layout().DisplayRect(), Edges(50, 20, 457, 122));
+    EXPECT_EQ(panel.Layout().ContinuousRect(), Edges(405, 20, 457, 48));
+    EXPECT_EQ(panel.Layout().IntroRect(), Edges(405, 48, 457, 76));
+    EXPECT_EQ(panel.Layout().RandomRect(), Edges(405, 76, 457, 104));
+    EXPECT_EQ(panel.Layout().DisplayToggleRect(), Edges(50, 20, 405, 104));
     EXPECT_EQ(panel.TitleLine()->geometry(), QRect(2, 0, 503, 17));
-    EXPECT_EQ(panel.BackBuffer.size(), QSize(507, 189));
-    EXPECT_EQ(panel.DigitWidth, 17);
-    EXPECT_EQ(panel.DigitHeight, 35);
+    EXPECT_EQ(panel.BackBuffer().size(), QSize(507, 189));
+    EXPECT_EQ(panel.Layout().DigitWidth(), 17);
+    EXPECT_EQ(panel.Layout().DigitHeight(), 35);
     EXPECT_EQ(panel.window()->windowTitle(), QStringLiteral("Spindlo"));
 }
 
@@ -176,21 +177,21 @@ TEST(PanelState, PathsFontAndDiscWait) {
 
     // Without a font file: a face that is installed, the largest whose cell fits into 30
     // pixels, green.
-    const QFont& title = panel.DisplayFont.font();
+    const QFont& title = panel.DisplayFont().font();
     const QFontInfo font(title);
     EXPECT_EQ(font.family(), title.family());
     EXPECT_LE(QFontMetrics(title).height(), 30);
     QFont larger = title;
     larger.setPixelSize(title.pixelSize() + 1);
     EXPECT_GT(QFontMetrics(larger).height(), 30);
-    EXPECT_EQ(panel.DisplayFont.colour(), QColor(0, 255, 0));
+    EXPECT_EQ(panel.DisplayFont().colour(), QColor(0, 255, 0));
 
     EXPECT_TRUE(player.time.isTimerRunning(panel, PanelTimer::Disc));
     EXPECT_EQ(
         player.time.runningCount(panel, {PanelTimer::Digit, PanelTimer::Poll, PanelTimer::Seek,
                                          PanelTimer::Iconic, PanelTimer::Alarm}),
         0);
-    for (const int shown : panel.ShownDigits)
+    for (const int shown : panel.Model().ShownDigits())
         EXPECT_EQ(shown, 50);
 }
 
@@ -202,8 +203,8 @@ TEST(PanelDrawing, PaintCopiesTheBackBuffer) {
     const QImage first = panel.grab().toImage();
     EXPECT_EQ(first.pixel(20, 150), PictureColor::Face);
 
-    panel.BackBuffer.setPixel(20, 150, qRgb(1, 2, 3));
-    panel.BackBuffer.setPixel(456, 121, qRgb(4, 5, 6));
+    PanelProbe::BackBuffer(panel).setPixel(20, 150, qRgb(1, 2, 3));
+    PanelProbe::BackBuffer(panel).setPixel(456, 121, qRgb(4, 5, 6));
     const QImage shown = panel.grab().toImage();
     EXPECT_EQ(shown.pixel(20, 150), qRgb(1, 2, 3));
     EXPECT_EQ(shown.pixel(456, 121), qRgb(4, 5, 6));

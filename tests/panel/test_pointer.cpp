@@ -104,7 +104,7 @@ TEST(PointerDisplay, AClickSwitchesToTheTitleAndASecondBackToEveryDigit) {
 
     rig.click(kBetweenTheDigits);
     EXPECT_EQ(rig.player.state().Display, 0);
-    EXPECT_EQ(rig.panel.TitleText, "Track 5 ");
+    EXPECT_EQ(rig.panel.Title().TitleText(), "Track 5 ");
     EXPECT_EQ(Reading(rig.buffer()), "?? ??:?? ??:??");
     bool ink = false;
     for (int x = 95; x < 382 && !ink; ++x)
@@ -139,7 +139,7 @@ TEST(PointerDisplay, NothingReactsWhileTheDeviceIsClosed) {
     for (const QPoint at : {kIndicators[0].at, kIndicators[1].at, kIndicators[2].at,
                             kBetweenTheDigits, kOnTheProgressBar, kOnTheVolumeBar}) {
         rig.press(at);
-        EXPECT_EQ(rig.panel.DraggingProgress + rig.panel.DraggingVolume, 0);
+        EXPECT_EQ(rig.panel.Drags().DraggingProgress() + rig.panel.Drags().DraggingVolume(), 0);
         rig.release(at);
     }
     const TPlayerState& after = rig.player.state();
@@ -169,16 +169,16 @@ TEST(PointerProgressDrag, BeyondEitherEndTheFractionStopsAt0And1) {
     PointerRig rig;
     rig.playFrom(2, 1, 0);
     rig.press(kOnTheProgressBar);
-    ASSERT_EQ(rig.panel.DraggingProgress, 1);
+    ASSERT_EQ(rig.panel.Drags().DraggingProgress(), 1);
     for (const Case& c : cases) {
         rig.drag({c.x, 106});
-        EXPECT_FLOAT_EQ(rig.panel.DragFraction, c.fraction) << c.x;
+        EXPECT_FLOAT_EQ(rig.panel.Drags().DragFraction(), c.fraction) << c.x;
         EXPECT_FALSE(rig.cd.Playing) << "the drive stays stopped while dragging";
     }
     // Released at the left end, the track plays from its start.
     rig.drag({50, 106});
     rig.release({50, 106});
-    EXPECT_EQ(rig.panel.DraggingProgress, 0);
+    EXPECT_EQ(rig.panel.Drags().DraggingProgress(), 0);
     EXPECT_EQ(rig.lastRequest(), "play 2 00:00 to 3 00");
     EXPECT_TRUE(rig.cd.Playing);
 }
@@ -258,8 +258,8 @@ TEST(PointerCursor, HandOverTheDisplaySizingArrowsWhileDragging) {
 TEST(PointerVolumeDrag, FromTheBottomToTheTopOfTheBarTheMixerFollowsEveryMove) {
     PointerRig rig;
     TWakoraDlgClient& panel = rig.panel;
-    ASSERT_EQ(panel.VolumeRect, QRect(60, 40, 6, 69));
-    ASSERT_EQ(panel.Volume.VolumeSteps, 100);
+    ASSERT_EQ(panel.Layout().VolumeRect(), QRect(60, 40, 6, 69));
+    ASSERT_EQ(panel.Volume().VolumeSteps, 100);
     struct Case {
         int y;
         int level;
@@ -267,16 +267,16 @@ TEST(PointerVolumeDrag, FromTheBottomToTheTopOfTheBarTheMixerFollowsEveryMove) {
     // 69 pixels for 100 steps; above and below the bar the level stays at its limit.
     const Case cases[] = {{108, 1}, {109, 0}, {150, 0}, {75, 49}, {40, 100}, {10, 100}};
     rig.press({63, 108});
-    ASSERT_EQ(panel.DraggingVolume, 1);
+    ASSERT_EQ(panel.Drags().DraggingVolume(), 1);
     for (const Case& c : cases) {
         rig.drag({63, c.y});
-        EXPECT_EQ(panel.Volume.VolumeLevel, c.level) << c.y;
+        EXPECT_EQ(panel.Volume().VolumeLevel, c.level) << c.y;
         const uint32_t value = VolumeControl::ValueFromLevel(c.level, 100);
         EXPECT_EQ(rig.player.mixer.values(0), (std::vector<uint32_t>{value, value})) << c.y;
     }
     rig.drag({63, 75});
     rig.release({63, 75});
-    EXPECT_EQ(panel.DraggingVolume, 0);
+    EXPECT_EQ(panel.Drags().DraggingVolume(), 0);
     // The bar shows the level: blue at its mark, grey above.
     EXPECT_EQ(rig.pixel(63, 109 - 33 + 1), 0xff0000ffu);
     EXPECT_EQ(rig.pixel(63, 109 - 33), 0xff808080u);

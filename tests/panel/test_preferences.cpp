@@ -1,7 +1,7 @@
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "core/command_ids.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "settings/options.h"
 #include "support/modal_script.h"
 #include "support/player_builder.h"
@@ -57,7 +57,7 @@ struct PreferencesRig {
 
 TEST(PreferencesCommand, EscapeStoresNothingYetTheCommandSavesAndAppliesWhatIsThere) {
     PreferencesRig rig;
-    ASSERT_TRUE(rig.panel().Hints.Active());
+    ASSERT_TRUE(rig.panel().Hints().Active());
     ASSERT_FALSE(rig.onTop());
     // Changed elsewhere and not applied yet.
     rig.state().AlwaysOnTop = 1;
@@ -73,7 +73,7 @@ TEST(PreferencesCommand, EscapeStoresNothingYetTheCommandSavesAndAppliesWhatIsTh
     EXPECT_EQ(rig.saved[0].AlwaysOnTop, 1);
     EXPECT_EQ(rig.saved[0].AutoloadChanged, 0);
     EXPECT_TRUE(rig.onTop());
-    EXPECT_FALSE(rig.panel().Hints.Active());
+    EXPECT_FALSE(rig.panel().Hints().Active());
 }
 
 TEST(PreferencesCommand, AlwaysOnTopAndHintsTakeEffectAtOnceInBothDirections) {
@@ -83,14 +83,14 @@ TEST(PreferencesCommand, AlwaysOnTopAndHintsTakeEffectAtOnceInBothDirections) {
         rig.panel().Command(MenuId::Preferences);
     }
     EXPECT_TRUE(rig.onTop());
-    EXPECT_FALSE(rig.panel().Hints.Active());
+    EXPECT_FALSE(rig.panel().Hints().Active());
     {
         const ModalScript uncheck = Preferences({7, 3}, true);
         rig.panel().Command(MenuId::Preferences);
     }
     EXPECT_FALSE(rig.onTop());
     EXPECT_TRUE(rig.player.frame().isVisible());
-    EXPECT_TRUE(rig.panel().Hints.Active());
+    EXPECT_TRUE(rig.panel().Hints().Active());
     ASSERT_EQ(rig.saved.size(), 2u);
     EXPECT_EQ(rig.saved[0].AlwaysOnTop, 1);
     EXPECT_EQ(rig.saved[1].AlwaysOnTop, 0);

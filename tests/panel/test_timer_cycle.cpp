@@ -31,8 +31,8 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
 
     Advance(1s);
     ExpectState(CycleState::WaitingForDisc);
-    EXPECT_EQ(panel().NoDiscShown, 1);
-    EXPECT_EQ(panel().TitleText, "No audio CD ");
+    EXPECT_EQ(panel().Cycle().NoDiscShown(), 1);
+    EXPECT_EQ(panel().Title().TitleText(), "No audio CD ");
     EXPECT_TRUE(ButtonsShow(ButtonState::NoDisc));
     // The settings were read at start-up, before any disc: the first run stored its defaults.
     EXPECT_TRUE(SettingsStored(*player));
@@ -45,7 +45,7 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
     player->drive->clearRequestLog();
     Advance(1s);
     ExpectState(CycleState::Polling);
-    EXPECT_EQ(panel().NoDiscShown, 0);
+    EXPECT_EQ(panel().Cycle().NoDiscShown(), 0);
     EXPECT_EQ(state().DoorClosed, 1);
     // The record, and the settings again.
     EXPECT_EQ(RecordText(*player, DiscRecord::kCount), "12");
@@ -56,7 +56,7 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
     EXPECT_EQ(Requests(), (std::vector<std::string>{"play 1 00:00 to 2 00"}));
     EXPECT_EQ(device().Playing, 1);
     EXPECT_TRUE(ButtonsShow(ButtonState::Playing));
-    EXPECT_EQ(panel().FirstDisc, 0);
+    EXPECT_EQ(panel().Cycle().FirstDisc(), 0);
 }
 
 // The first disc plays from its play list's first entry; only a disc the drive is already
@@ -99,19 +99,19 @@ TEST_F(TimerCycleTest, ThePollRedrawsTheVolumeBarWhenAnotherProgramMovesTheLevel
     Build();
     TakeInDisc();
     const QPoint nearTop(63, 50);
-    ASSERT_EQ(panel().Volume.VolumeLevel, 50);
-    ASSERT_EQ(panel().BackBuffer.pixel(nearTop), 0xff808080u) << "grey above the level";
+    ASSERT_EQ(panel().Volume().VolumeLevel, 50);
+    ASSERT_EQ(panel().BackBuffer().pixel(nearTop), 0xff808080u) << "grey above the level";
 
     player->mixer.values(0) = {65535, 65535};
     Advance(1s);
-    EXPECT_EQ(panel().Volume.VolumeLevel, 100);
-    EXPECT_EQ(panel().BackBuffer.pixel(nearTop), 0xff00ff00u);
+    EXPECT_EQ(panel().Volume().VolumeLevel, 100);
+    EXPECT_EQ(panel().BackBuffer().pixel(nearTop), 0xff00ff00u);
 
     // A tick without a change leaves the bar alone.
-    panel().DisplayVars.RecordUpdates = true;
-    panel().DisplayVars.Updates.clear();
+    PanelProbe::DisplayRecord(panel()).RecordUpdates = true;
+    PanelProbe::DisplayRecord(panel()).Updates.clear();
     Advance(1s);
-    for (const QRect& area : panel().DisplayVars.Updates)
+    for (const QRect& area : panel().DisplayRecord().Updates)
         EXPECT_FALSE(area.contains(nearTop));
 }
 
@@ -151,7 +151,7 @@ TEST_F(TimerCycleTest, ADoorOpenedWhilePlayingIsNoticedAndClosingItTakesTheDiscB
     ExpectState(CycleState::WaitingForDisc);
     EXPECT_TRUE(ButtonsShow(ButtonState::NoDisc));
     EXPECT_EQ(state().DoorClosed, 0);
-    EXPECT_EQ(panel().DiscChanged, 1);
+    EXPECT_EQ(panel().Cycle().DiscChanged(), 1);
 
     // The record is read again when the disc comes back: its play list is now 3 1 2.
     {
@@ -171,7 +171,7 @@ TEST_F(TimerCycleTest, ADoorOpenedWhilePlayingIsNoticedAndClosingItTakesTheDiscB
     EXPECT_EQ(device().Order, (std::vector<int32_t>{3, 1, 2}));
     // The next poll tick reloads the changed disc once more and is done with it.
     Advance(1s);
-    EXPECT_EQ(panel().DiscChanged, 0);
+    EXPECT_EQ(panel().Cycle().DiscChanged(), 0);
     EXPECT_EQ(device().Order, (std::vector<int32_t>{3, 1, 2}));
 }
 
@@ -180,7 +180,7 @@ TEST_F(TimerCycleTest, SwitchAlternatesTheDisplayEverySwitchLengthPlusOneSeconds
     TakeInDisc();
     state().Switch = 1;
     state().SwitchLength = 5;
-    panel().SwitchCounter = 0;
+    PanelProbe::Cycle(panel()).RestartSwitch();
 
     std::vector<int> shown;
     for (int second = 0; second < 13; ++second) {
@@ -292,17 +292,17 @@ TEST_F(TimerCycleTest, ADeviceHeldByAnotherProgramShowsCdInUseAfterEachPaint) {
 
     Advance(1s);
     ExpectState(CycleState::WaitingForDisc);
-    EXPECT_EQ(panel().DeviceBusyPending, 0);
-    EXPECT_EQ(panel().TitleText, "CD in use ");
+    EXPECT_EQ(panel().Cycle().DeviceBusyPending(), 0);
+    EXPECT_EQ(panel().Title().TitleText(), "CD in use ");
     EXPECT_TRUE(ButtonsShow(ButtonState::NoDisc));
 
     // Until the next paint it is not shown again.
     state().PlayEnabled = 1;
     Advance(1s);
     EXPECT_EQ(state().PlayEnabled, 1);
-    panel().DeviceBusyPending = 1; // what a paint does
+    PanelProbe::Cycle(panel()).AskDeviceBusy(); // what a paint does
     Advance(1s);
-    EXPECT_EQ(panel().DeviceBusyPending, 0);
+    EXPECT_EQ(panel().Cycle().DeviceBusyPending(), 0);
     EXPECT_EQ(state().PlayEnabled, 0);
     EXPECT_TRUE(player->prompter.messages().empty())
         << "another program holding the drive is no error";
@@ -341,7 +341,7 @@ TEST_F(TimerCycleTest, IdleStepsAreTimersThatRunWhileTheirFlagIsSetAndTheAlarmIs
         WriteText(*key, "0", std::string(80, 'W'));
     }
     panel().Command(MenuId::DisplayTrackTimes);
-    ASSERT_EQ(panel().TitleScrollOn, 1);
+    ASSERT_EQ(panel().Title().TitleScrollOn(), 1);
     EXPECT_TRUE(running(PanelTimer::TitleScroll));
     Advance(700ms);
     EXPECT_TRUE(running(PanelTimer::TitleScroll));
@@ -362,7 +362,7 @@ TEST_F(TimerCycleTest, IdleStepsAreTimersThatRunWhileTheirFlagIsSetAndTheAlarmIs
     panel().Command(ControlId::TrackOne);
     EXPECT_TRUE(running(PanelTimer::ProgressBlink));
     Advance(2500ms);
-    EXPECT_EQ(panel().DigitBlink, 0);
+    EXPECT_EQ(panel().Entry().DigitBlink(), 0);
     Advance(200ms);
     EXPECT_FALSE(running(PanelTimer::ProgressBlink));
     ExpectState(CycleState::Polling);

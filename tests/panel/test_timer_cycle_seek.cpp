@@ -36,10 +36,10 @@ TEST_F(SeekTest, HoldingSeekAheadForOneSecondMovesSixteenSecondsForward) {
     Advance(1s);
     // The disc stands still while the position moves: 10 s in, then 8 ticks of 2 s.
     ExpectState(CycleState::Seeking);
-    EXPECT_EQ(panel().PollRunning, 0);
+    EXPECT_EQ(panel().Cycle().PollRunning(), 0);
     EXPECT_EQ(player->drive->playHead().activity, VirtualDrive::HeadActivity::Stopped);
-    EXPECT_EQ(panel().SeekTrack, 1);
-    EXPECT_EQ(panel().SeekSeconds, 26);
+    EXPECT_EQ(panel().Seek().SeekTrack(), 1);
+    EXPECT_EQ(panel().Seek().SeekSeconds(), 26);
 
     QTest::mouseRelease(SeekButton(true), Qt::LeftButton);
     player->drive->clearRequestLog();
@@ -47,7 +47,7 @@ TEST_F(SeekTest, HoldingSeekAheadForOneSecondMovesSixteenSecondsForward) {
     ExpectState(CycleState::Polling);
     EXPECT_EQ(Requests(), (std::vector<std::string>{"play 1 00:26 to 2 00"}));
     EXPECT_EQ(device().CurrentTrack, 1);
-    EXPECT_EQ(panel().SeekIdle, 1);
+    EXPECT_EQ(panel().Seek().SeekIdle(), 1);
     EXPECT_TRUE(ButtonsShow(ButtonState::Playing));
 }
 

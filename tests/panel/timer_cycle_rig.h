@@ -1,13 +1,14 @@
 #pragma once
 
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "button_flags.h"
 #include "buttons/button_state.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "settings/settings_store.h"
+#include "support/panel_probe.h"
 #include "support/player_builder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "support/player_builder.h"
 
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "catalogue/disc_catalogue.h"
 #include "cd/cd_control.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "settings/auto_play_registration.h"
 #include "settings/disc_handler_registry.h"

@@ -1,5 +1,5 @@
 #include "ctl_state.h"
-#include "panel/volume_control.h"
+#include "panel/volume_bar.h"
 #include "platform/alsa/alsa_mixer.h"
 
 #include <QTemporaryDir>

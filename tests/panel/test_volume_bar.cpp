@@ -1,4 +1,4 @@
-#include "panel/volume_control.h"
+#include "panel/volume_bar.h"
 #include "support/fake_mixer.h"
 
 #include <gtest/gtest.h>

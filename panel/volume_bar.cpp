@@ -1,4 +1,4 @@
-#include "panel/volume_control.h"
+#include "panel/volume_bar.h"
 
 #include <algorithm>
 #include <cstdlib>

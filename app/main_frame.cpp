@@ -1,14 +1,14 @@
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 
 #include "app/remote_control.h"
+#include "app/system_mixer_launcher.h"
 #include "app/trace.h"
 #include "app/tracks_popup.h"
-#include "app/volume_control.h"
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/prompter.h"
 #include "help/help_port.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "res/pictures.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "app/volume_control.h"
+#include "app/system_mixer_launcher.h"
 
 #include <QProcess>
 #include <QStringList>

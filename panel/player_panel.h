@@ -4,17 +4,20 @@
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
 #include "panel/command_menu.h"
+#include "panel/digit_entry.h"
+#include "panel/display_layout.h"
+#include "panel/display_model.h"
 #include "panel/display_variables.h"
 #include "panel/fly_by_hints.h"
+#include "panel/held_seek.h"
 #include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
+#include "panel/pointer_drags.h"
+#include "panel/scrolling_title.h"
 #include "panel/title_font.h"
-#include "panel/volume_control.h"
+#include "panel/volume_bar.h"
 
-#include <QColor>
-#include <QFont>
 #include <QImage>
-#include <QPen>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -23,7 +26,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class QContextMenuEvent;
 class QLabel;
@@ -54,10 +56,12 @@ QPoint CentredOrigin(QSize screen, QSize panel);
 
 // The player panel: the whole visible program, the only client of the main frame.
 //
-// This file holds its state, construction, set-up, layout, close query and its glue to Qt's
-// events. The panel's other parts are member functions defined in files of their own in
-// panel/ (commands, timer cycle, display, pointer, volume, command menu and hints, alarm);
-// they read and write the fields below directly.
+// Its public face is the operations other parts call: set-up, commands, the timer cycle's
+// EnterCycleState and the display's drawing. Its state lives in parts that own it, each a
+// type of its own in panel/ (the timer cycle's state, the display's layout and model, the
+// two-digit entry, the held seek, the pointer drags, the scrolling title, the volume bar);
+// the panel's member functions, in files by subject (commands, timer cycle, display, pointer,
+// command menu and hints, alarm), change a part only through that part's operations.
 //
 // Drawing: the panel keeps a back buffer the size of its client area. The display's
 // operations draw into BackBuffer and call update() on the rectangles they changed; the paint
@@ -102,85 +106,34 @@ public:
     TPanelButtons& Buttons() { return Buttons_; }
     QLabel* TitleLine() const { return TitleStatic; }
 
+    // ---- The parts and the drawing's state, to read.
+    const QImage& BackBuffer() const { return BackBuffer_; }
+    const DisplayVariables& DisplayRecord() const { return DisplayVars_; }
+    const TitleFont& DisplayFont() const { return DisplayFont_; }
+    // The mixer's volume: HasVolumeControl, VolumeSteps, VolumeLevel, VolumeWritePending.
+    const VolumeControl& Volume() const { return Volume_; }
+    const FlyByHints& Hints() const { return Hints_; }
+    // Where the last right click on the display was, for "What's this?".
+    QPoint RightClickPoint() const { return RightClickPoint_; }
+    // The help viewer was asked for something in this run.
+    uint8_t HelpUsed() const { return HelpUsed_; }
+    const PanelCycleState& Cycle() const { return Cycle_; }
+    const DisplayLayout& Layout() const { return Layout_; }
+    const DisplayModel& Model() const { return Model_; }
+    const DigitEntry& Entry() const { return Entry_; }
+    const HeldSeek& Seek() const { return Seek_; }
+    const PointerDrags& Drags() const { return Drags_; }
+    const ScrollingTitle& Title() const { return Title_; }
+
     // ---- Timer cycle (timer_cycle.cpp, seek_by_buttons.cpp).
     // Moves the cycle to `next`: the other state timers stop, next's timer starts (again).
     // Every start and stop of the timers Poll, Disc, Seek, Iconic and Alarm goes through here.
     void EnterCycleState(CycleState next);
-    CycleState CurrentCycleState() const { return Cycle.State; }
-    // Starts or stops the idle steps after TitleScrollOn, DigitBlink and AlarmOn; to be called
-    // after setting TitleScrollOn or DigitBlink (each step stops by itself once its flag is 0).
+    CycleState CurrentCycleState() const { return Cycle_.State(); }
+    // Starts or stops the idle steps after TitleScrollOn, the digit entry's blink and AlarmOn;
+    // to be called after either begins (each step stops by itself once its flag is 0).
     void UpdateIdleSteps();
 
-signals:
-    // Requests to the frame.
-    void TracksPopupRequested();
-    void VolumeControlRequested();
-    void CommandUnhandled(int id);
-    // The first time the panel reached the screen.
-    void FirstPainted();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    // Tool tips of the display's areas (the buttons answer their own).
-    bool event(QEvent* event) override;
-
-private:
-    void timerFired(int id) override;
-
-    // ---- Entry points of the other parts.
-    // Commands: true when the id is one of the panel's.
-    bool DispatchCommand(int id);
-    // Timer cycle.
-    void EvTimer(int id);
-    void EvSeekStart();
-    void DiscTick();
-    void TakeInDisc();
-    void PollTick();
-    // Redraws the volume bar when the mixer's level has changed.
-    void FollowVolume();
-    void IconicTick();
-    void DigitTick();
-    void AlarmTick();
-    void IdleStep(int id);
-    void SeekTick();
-    void SeekForwardStep();
-    void SeekBackwardStep();
-    void ShowSeekPosition();
-    void FinishSeek();
-    // Display: the whole paint into the back buffer.
-    void PaintDisplay();
-    // Pointer on the display (client coordinates).
-    void EvLButtonDown(QPoint point);
-    void EvMouseMove(QPoint point);
-    void EvLButtonUp(QPoint point);
-    // The volume level for a pointer height on the volume bar, within 0 … VolumeSteps.
-    int LevelFromPoint(int y) const;
-    // Plays the current track from the dragged position.
-    void CommitDragSeek();
-    // Command menu and hints.
-    void LoadCommandMenu();
-    void ShowCommandMenu(QPoint globalPoint);
-    void EvRButtonDown(QPoint point);
-    void CreateHints();
-    void RegisterHints();
-    void DestroyHints();
-    // Disc records: title, artist and titles file again after the play list editor.
-    void EvTitlesChanged();
-    // Alarm: the armed alarm was switched off (PM_ALARMCANCEL).
-    void DisarmAlarm();
-    // Display font file; false when there is none to use.
-    bool ReadDisplayFont();
-    // Help (help_link.cpp): tells the help viewer that this window is done with it; F1 for
-    // the contents; a right click on a button: its pop-up help (false when the click was on
-    // no button).
-    void QuitHelp();
-    void CreateHelpKeys();
-    bool EvContextMenu(const QContextMenuEvent& event);
-
-public:
     // ---- The display's drawing operations, called by the commands, the timer cycle and the
     // pointer (display_renderer.cpp and its neighbours).
     // Digit mode: copies the digit pictures whose value changed (all after FullRedraw);
@@ -263,8 +216,87 @@ public:
     // The stop check of the poll tick: stops the disc when the stop is due.
     void CheckStopTime();
 
+signals:
+    // Requests to the frame.
+    void TracksPopupRequested();
+    void VolumeControlRequested();
+    void CommandUnhandled(int id);
+    // The first time the panel reached the screen.
+    void FirstPainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tool tips of the display's areas (the buttons answer their own).
+    bool event(QEvent* event) override;
+
 private:
-public:
+    // Tests set up states that no operation reaches in one step through it.
+    friend struct PanelProbe;
+
+    void timerFired(int id) override;
+
+    // ---- Entry points of the other parts.
+    // Commands: true when the id is one of the panel's.
+    bool DispatchCommand(int id);
+    // Timer cycle.
+    void EvTimer(int id);
+    void EvSeekStart();
+    void DiscTick();
+    void TakeInDisc();
+    void PollTick();
+    // Redraws the volume bar when the mixer's level has changed.
+    void FollowVolume();
+    void IconicTick();
+    void DigitTick();
+    void AlarmTick();
+    void IdleStep(int id);
+    void SeekTick();
+    void ShowSeekPosition();
+    void FinishSeek();
+    // Display: the whole paint into the back buffer.
+    void PaintDisplay();
+    // Pointer on the display (client coordinates).
+    void EvLButtonDown(QPoint point);
+    void EvMouseMove(QPoint point);
+    void EvLButtonUp(QPoint point);
+    // The volume level for a pointer height on the volume bar, within 0 … VolumeSteps.
+    int LevelFromPoint(int y) const;
+    // Plays the current track from the dragged position.
+    void CommitDragSeek();
+    // Command menu and hints.
+    void LoadCommandMenu();
+    void ShowCommandMenu(QPoint globalPoint);
+    void EvRButtonDown(QPoint point);
+    void CreateHints();
+    void RegisterHints();
+    void DestroyHints();
+    // Disc records: title, artist and titles file again after the play list editor.
+    void EvTitlesChanged();
+    // Alarm: the armed alarm was switched off (PM_ALARMCANCEL).
+    void DisarmAlarm();
+    // Display font file; false when there is none to use.
+    bool ReadDisplayFont();
+    // Help (help_link.cpp): tells the help viewer that this window is done with it; F1 for
+    // the contents; a right click on a button: its pop-up help (false when the click was on
+    // no button).
+    void QuitHelp();
+    void CreateHelpKeys();
+    bool EvContextMenu(const QContextMenuEvent& event);
+    // Number buttons: plays a track chosen by its number, which ends the entry of a number.
+    void PlayChosenTrack(int track);
+    // One digit into the entry; plays the number it completes.
+    void TakeDigit(int digit);
+    // The alarm goes without playing (alarm_link.cpp).
+    void Disarm();
+    // Copies a whole picture into the back buffer with its top-left corner at `at`, and
+    // counts the copy.
+    void CopyPicture(QPainter& painter, const QImage& picture, QPoint at);
+    // Asks for `area` of the back buffer to be copied to the screen.
+    void ShowArea(const QRect& area);
+
     // ---- Shared with the rest of the program (owned by the application).
     TPlayerState& State;
     CDControl& CDDevice;
@@ -274,85 +306,38 @@ public:
     DiscCatalogue* Catalogue;
     std::function<void()> SaveSettings;
     std::function<void()> LoadSettings;
-
-    // ---- The panel's fields.
-    // The title's font and colour, from the font file or built in.
-    TitleFont DisplayFont;
-    int32_t SecondDigitPending = 0;
-    int UnitX = 0;
-    int UnitY = 0;
-    int DigitWidth = 0;
-    int DigitHeight = 0;
-    int IndicatorHeight = 0;
-    int IndicatorWidth = 0;
-    QRect VolumeRect; // none until the volume bar is first drawn
-    // The mixer's volume: HasVolumeControl, VolumeSteps, VolumeLevel, VolumeWritePending.
-    VolumeControl Volume;
-    QRect DisplayRect;
-    std::array<QImage, 10> DigitBitmaps; // digit d is DigitBitmaps[d]
-    std::array<int, 10> DisplayDigits{};
-    // Stands for the display's device contexts: every display drawing goes here first.
-    QImage BackBuffer;
-    QPen GrayPen;
-    QPen GreenPen;
-    QPen BluePen;
-    QRect ProgressRect;
-    QRect ContinuousRect;
-    QRect IntroRect;
-    QRect RandomRect;
-    QRect DisplayToggleRect;
-    QPoint RightClickPoint;
-    uint8_t TrackLengthStale = 0;
-    uint8_t ScrollRestart = 0;
-    uint8_t HelpUsed = 0;
-    uint8_t ContinuousDirty = 0;
-    uint8_t RandomDirty = 0;
-    uint8_t IntroDirty = 0;
-    uint8_t TitleDirty = 0;
-    uint8_t FirstDisc = 0;
-    uint8_t NoDiscShown = 0;
-    uint8_t TitleScrolling = 0;
-    uint8_t DigitBlink = 0;
-    uint8_t DraggingProgress = 0;
-    uint8_t DraggingVolume = 0;
-    int32_t SeekTrack = 0;
-    int32_t SeekSeconds = 0;
-    float DragFraction = 0;
-    uint8_t SeekIdle = 0;
-    int32_t SeekTrackLength = 0;
-    uint8_t SeekLengthStale = 0;
-    uint8_t DeviceBusyPending = 0;
-    // Per track (start minute, start second), then the disc's length; empty means none.
-    std::vector<int8_t> TrackTable;
-    uint8_t FullRedraw = 0;
-    std::array<int, 10> ShownDigits{}; // 50: nothing shown in that slot
-    std::string TitleText;
-    QRect ClientArea;
-    std::string MusicBoxIniName;
-    std::string CdPlayerIniName;
-    int TitleWidth = 0;
-    QLabel* TitleStatic = nullptr; // control 125: title and artist of the disc
-    // The command menu, the hints and the help engine.
-    PanelMenus Menus;
-    FlyByHints Hints;
     HelpPort* Help;            // null: no help is shown
     DesktopNotifier* Notifier; // null: the title line alone tells
+
+    // ---- The children.
+    TPanelButtons Buttons_;
+    QLabel* TitleStatic = nullptr; // control 125: title and artist of the disc
+
+    // ---- The parts.
+    PanelCycleState Cycle_;
+    DisplayLayout Layout_;
+    DisplayModel Model_;
+    DigitEntry Entry_;
+    HeldSeek Seek_;
+    PointerDrags Drags_;
+    ScrollingTitle Title_;
+    VolumeControl Volume_;
+    // The title's font and colour, from the font file or built in.
+    TitleFont DisplayFont_;
     // When the alarm and the stop are due, and what the alarm dialog keeps for the run.
     AlarmSchedule Alarm;
+    // The command menu and the hints.
+    PanelMenus Menus_;
+    FlyByHints Hints_;
 
-    // State of the timer cycle and the display that lives as long as the panel.
-    uint8_t PollRunning = 0;
-    uint8_t DiscChanged = 0;
-    uint8_t TitleScrollOn = 0;
-    QSize TitleExtent;
-    int32_t DigitAccumulator = 0;
-    int32_t SwitchCounter = 0;
-    int32_t LastTitleTrack = 0;
-    PanelCycleState Cycle;
-    DisplayVariables DisplayVars;
-
-private:
-    TPanelButtons Buttons_;
+    // ---- The drawing and the pointer.
+    // Stands for the display's device contexts: every display drawing goes here first.
+    QImage BackBuffer_;
+    DisplayVariables DisplayVars_;
+    QPoint RightClickPoint_;
+    uint8_t HelpUsed_ = 0;
     bool PaintPending = true;
     bool Painted = false;
+    std::string MusicBoxIniName;
+    std::string CdPlayerIniName;
 };

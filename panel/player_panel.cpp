@@ -1,4 +1,4 @@
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
@@ -49,8 +49,8 @@ QPoint CentredOrigin(QSize screen, QSize panel) {
 TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* parent)
     : QWidget(parent), State(services.state), CDDevice(services.device), Time(services.time),
       Prompts(services.prompter), Store(services.store), Catalogue(services.catalogue),
-      SaveSettings(services.saveSettings), LoadSettings(services.loadSettings),
-      Volume(services.mixer), Help(services.help), Notifier(services.notifier) {
+      SaveSettings(services.saveSettings), LoadSettings(services.loadSettings), Help(services.help),
+      Notifier(services.notifier), Volume_(services.mixer) {
     SetProgramPaths();
 
     Buttons_ = CreatePanelButtons(this, State, CDDevice);
@@ -65,53 +65,32 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
     TitleStatic->setFont(PlainSansFont(11));
     TitleStatic->setTextFormat(Qt::PlainText);
 
-    HelpUsed = 0;
-    TitleScrollOn = 0;
+    HelpUsed_ = 0;
 
-    const QImage& digit = Picture(PictureId::Digit0);
-    DigitWidth = digit.width();
-    DigitHeight = digit.height();
-
-    DraggingProgress = DraggingVolume = 0;
     // The back buffer covers the whole client area, light grey around the display.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display reacts to the pointer passing over it, not only while a button is held.
     setMouseTracking(true);
-    SecondDigitPending = 0;
-    TrackTable.clear();
-    ShownDigits.fill(50);
 
     MusicBoxIniName = "musicbox.ini";
     CdPlayerIniName = "cdplayer.ini";
 
-    SeekIdle = 1;
-    DiscChanged = 0;
-    NoDiscShown = 0;
-    DigitBlink = 0;
-    PollRunning = 0;
-    FirstDisc = 1;
     State.Display = 1;
-    RightClickPoint = QPoint(0, 0);
+    RightClickPoint_ = QPoint(0, 0);
 
     CreateHints();
     CreateHelpKeys();
     State.AutoloadChanged = 0;
-    TrackLengthStale = 1;
     State.AlarmStartPending = State.AlarmConfirmed = 0;
-    DeviceBusyPending = 1;
     State.StopOn = 0;
 
-    for (int d = 0; d < 10; ++d)
-        DigitBitmaps[d] = Picture(PictureId::Digit0 + d);
-    DisplayDigits.fill(0);
-
     if (!ReadDisplayFont())
-        DisplayFont = TitleFont();
+        DisplayFont_ = TitleFont();
 }
 
 TWakoraDlgClient::~TWakoraDlgClient() {
     Time.killAllTimers(*this);
-    if (HelpUsed)
+    if (HelpUsed_)
         QuitHelp();
 }
 
@@ -143,42 +122,17 @@ void TWakoraDlgClient::SetupWindow() {
 
     LayoutControls(w, h);
 
-    ClientArea = rect();
-    UnitX = ClientArea.width() / 20;
-    UnitY = ClientArea.height() / 10;
-    TitleWidth = static_cast<int>(UnitX * 11.5);
+    Layout_.Place(rect());
+    Title_.SetWidth(static_cast<int>(Layout_.UnitX() * 11.5));
 
     EnterCycleState(CycleState::WaitingForDisc);
-
-    const int right = ClientArea.x() + ClientArea.width() - 2 * UnitX;
-    const int bottom = static_cast<int>(UnitY * 6.7 + 2);
-    DisplayRect =
-        QRect(QPoint(ClientArea.left() + 2 * UnitX, UnitY + 2), QPoint(right - 1, bottom - 1));
-
     LoadCommandMenu();
 
-    const QImage& indicator = Picture(PictureId::RandomOn);
-    IndicatorWidth = indicator.width();
-    IndicatorHeight = indicator.height();
-    const int dLeft = DisplayRect.left();
-    const int dTop = DisplayRect.top();
-    const int dRight = DisplayRect.x() + DisplayRect.width();
-    const int iw = IndicatorWidth;
-    const int ih = IndicatorHeight;
-    ContinuousRect = QRect(dRight - iw, dTop, iw, ih);
-    IntroRect = QRect(dRight - iw, dTop + ih, iw, ih);
-    RandomRect = QRect(dRight - iw, dTop + 2 * ih, iw, ih);
-    DisplayToggleRect = QRect(dLeft, dTop, dRight - iw - dLeft, 3 * ih);
+    BackBuffer_ = QImage(size(), QImage::Format_RGB32);
+    BackBuffer_.fill(kPanelGround);
 
-    GrayPen = QPen(QColor(128, 128, 128), 4, Qt::SolidLine, Qt::FlatCap);
-    GreenPen = QPen(QColor(0, 255, 0), 4, Qt::SolidLine, Qt::FlatCap);
-    BluePen = QPen(QColor(0, 0, 255), 4, Qt::SolidLine, Qt::FlatCap);
-
-    BackBuffer = QImage(size(), QImage::Format_RGB32);
-    BackBuffer.fill(kPanelGround);
-
-    Volume.OpenMixer();
-    if (Volume.HasVolumeControl)
+    Volume_.OpenMixer();
+    if (Volume_.HasVolumeControl)
         DrawVolumeBar();
 
     RegisterHints();
@@ -296,15 +250,15 @@ void TWakoraDlgClient::Invalidate(const QRect& area) {
 }
 
 void TWakoraDlgClient::paintEvent(QPaintEvent* event) {
-    if (PaintPending && !BackBuffer.isNull()) {
+    if (PaintPending && !BackBuffer_.isNull()) {
         PaintPending = false;
         PaintDisplay();
     }
     QPainter painter(this);
-    if (BackBuffer.isNull())
+    if (BackBuffer_.isNull())
         painter.fillRect(event->rect(), QColor::fromRgb(kPanelGround));
     else
-        painter.drawImage(event->rect(), BackBuffer, event->rect());
+        painter.drawImage(event->rect(), BackBuffer_, event->rect());
     painter.end();
     if (!Painted) {
         Painted = true;
@@ -331,7 +285,7 @@ void TWakoraDlgClient::mouseReleaseEvent(QMouseEvent* event) {
 
 bool TWakoraDlgClient::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        Hints.ShowAreaHint(*this, *static_cast<QHelpEvent*>(event));
+        Hints_.ShowAreaHint(*this, *static_cast<QHelpEvent*>(event));
         return true;
     }
     if (event->type() == QEvent::ContextMenu &&

@@ -1,6 +1,6 @@
-#include "app/sdi_dec_frame.h"
+#include "app/main_frame.h"
 #include "core/command_ids.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 #include "support/player_builder.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,64 @@
+#include "panel/display_layout.h"
+
+#include "panel/track_text_font.h"
+#include "res/pictures.h"
+
+#include <QColor>
+
+DisplayLayout::DisplayLayout()
+    : GrayPen_(QColor(128, 128, 128), 4, Qt::SolidLine, Qt::FlatCap),
+      GreenPen_(QColor(0, 255, 0), 4, Qt::SolidLine, Qt::FlatCap),
+      BluePen_(QColor(0, 0, 255), 4, Qt::SolidLine, Qt::FlatCap) {
+    for (int d = 0; d < 10; ++d)
+        DigitBitmaps_[static_cast<std::size_t>(d)] = Picture(PictureId::Digit0 + d);
+    DigitWidth_ = DigitBitmaps_[0].width();
+    DigitHeight_ = DigitBitmaps_[0].height();
+}
+
+void DisplayLayout::Place(const QRect& clientArea) {
+    ClientArea_ = clientArea;
+    UnitX_ = ClientArea_.width() / 20;
+    UnitY_ = ClientArea_.height() / 10;
+
+    const int right = ClientArea_.x() + ClientArea_.width() - 2 * UnitX_;
+    const int bottom = static_cast<int>(UnitY_ * 6.7 + 2);
+    DisplayRect_ =
+        QRect(QPoint(ClientArea_.left() + 2 * UnitX_, UnitY_ + 2), QPoint(right - 1, bottom - 1));
+
+    const QImage& indicator = Picture(PictureId::RandomOn);
+    IndicatorWidth_ = indicator.width();
+    IndicatorHeight_ = indicator.height();
+    const int dLeft = DisplayRect_.left();
+    const int dTop = DisplayRect_.top();
+    const int dRight = DisplayRect_.x() + DisplayRect_.width();
+    const int iw = IndicatorWidth_;
+    const int ih = IndicatorHeight_;
+    ContinuousRect_ = QRect(dRight - iw, dTop, iw, ih);
+    IntroRect_ = QRect(dRight - iw, dTop + ih, iw, ih);
+    RandomRect_ = QRect(dRight - iw, dTop + 2 * ih, iw, ih);
+    DisplayToggleRect_ = QRect(dLeft, dTop, dRight - iw - dLeft, 3 * ih);
+    ProgressRect_ = QRect(QPoint(4 * UnitX_, 6 * UnitY_ - 5), QPoint(15 * UnitX_ - 1, 6 * UnitY_));
+}
+
+DisplayGeometry DisplayLayout::Geometry(int titleWidth) const {
+    DisplayMetrics metrics;
+    metrics.display = DisplayRect_;
+    metrics.unitX = UnitX_;
+    metrics.unitY = UnitY_;
+    metrics.digit = QSize(DigitWidth_, DigitHeight_);
+    metrics.indicator = QSize(IndicatorWidth_, IndicatorHeight_);
+    metrics.titleWidth = titleWidth;
+    metrics.smallTextLine = TrackTextLineHeight();
+    return ComputeDisplayGeometry(metrics);
+}
+
+const DisplayLayout::VolumePlace& DisplayLayout::PlaceVolumeBar(int titleWidth) {
+    if (!VolumePlaced_) {
+        VolumePlaced_ = true;
+        const DisplayGeometry g = Geometry(titleWidth);
+        VolumeGeometry_ = {g.volumeX, g.volumeTop, g.volumeBottom, g.volumeBottom - g.volumeTop};
+        VolumeRect_ = QRect(VolumeGeometry_.x - 3, VolumeGeometry_.top, 6,
+                            VolumeGeometry_.bottom - VolumeGeometry_.top);
+    }
+    return VolumeGeometry_;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class CDControl;
+
+// What the display shows and what of it must be drawn again: the ten digits (as wanted and
+// as on the screen), the disc's track table with the position read from it, and the dirty
+// flags of the pictures and the title. The panel draws; this part decides. GUI thread only.
+class DisplayModel {
+public:
+    // The play-mode indicators, each with a dirty flag.
+    enum class Indicator { Continuous, Intro, Random };
+    // A slot that shows nothing yet.
+    static constexpr int kNothingShown = 50;
+
+    DisplayModel();
+
+    // The digits to show in slots 0–9 (track, disc m:s, track m:s) and the ones shown.
+    const std::array<int, 10>& DisplayDigits() const { return DisplayDigits_; }
+    const std::array<int, 10>& ShownDigits() const { return ShownDigits_; }
+    void SetDigits(const std::array<int, 10>& digits) { DisplayDigits_ = digits; }
+    // The slot needs its picture copied: its value changed, or everything is drawn again.
+    bool DigitDue(int slot) const;
+    void DigitsShown() { ShownDigits_ = DisplayDigits_; }
+
+    // The whole digit area is drawn again, colons and labels included, at the next refresh.
+    uint8_t FullRedraw() const { return FullRedraw_; }
+    void RequestFullRedraw() { FullRedraw_ = 1; }
+    void FullRedrawDone() { FullRedraw_ = 0; }
+
+    uint8_t IndicatorDirty(Indicator indicator) const;
+    void MarkIndicatorDirty(Indicator indicator);
+    void IndicatorDrawn(Indicator indicator);
+    uint8_t TitleDirty() const { return TitleDirty_; }
+    void MarkTitleDirty() { TitleDirty_ = 1; }
+    void TitleDrawn() { TitleDirty_ = 0; }
+    // A whole paint: every picture and the title are drawn again.
+    void MarkAllDirty();
+
+    // Per track (start minute, start second), then the disc's length; empty means none.
+    const std::vector<int8_t>& TrackTable() const { return TrackTable_; }
+    void BuildTrackTable(CDControl& device);
+    void ClearTrackTable() { TrackTable_.clear(); }
+    // The start of `track` and the start of what follows it, in seconds from the disc's start;
+    // none for a track the table lacks.
+    struct TrackBounds {
+        int start = 0;
+        int next = 0;
+    };
+    std::optional<TrackBounds> BoundsOf(int track) const;
+
+    // The position the digits show, at `position` seconds on the disc into a track of
+    // `bounds`: the track time counts down to the track's end with `remaining`, else up.
+    void TakePosition(int position, const TrackBounds& bounds, bool remaining);
+    int32_t TrackSeconds() const { return TrackSeconds_; }
+    int32_t DiscMinutes() const { return DiscMinutes_; }
+    int32_t DiscSeconds() const { return DiscSeconds_; }
+
+private:
+    std::array<int, 10> DisplayDigits_{};
+    std::array<int, 10> ShownDigits_{};
+    uint8_t FullRedraw_ = 0;
+    uint8_t ContinuousDirty_ = 0;
+    uint8_t IntroDirty_ = 0;
+    uint8_t RandomDirty_ = 0;
+    uint8_t TitleDirty_ = 0;
+    std::vector<int8_t> TrackTable_;
+    // Track time in slots 6–9, seconds: remaining with TrackTime set, else elapsed.
+    int32_t TrackSeconds_ = 0;
+    // The disc position in slots 2–5, read together with TrackSeconds.
+    int32_t DiscMinutes_ = 0;
+    int32_t DiscSeconds_ = 0;
+};
