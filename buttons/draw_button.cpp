@@ -47,7 +47,7 @@ void TDrawButton::paintEvent(QPaintEvent*) {
     const bool usable = isUsable();
     // A press shows only where the gate lets it; a gated-off button keeps its raised face.
     const bool pressed = isDown() && pressGate();
-    QImage face = DrawFace(row_.kind, usable, pressed);
+    QImage face = DrawFace(row_.kind, usable, pressed, devicePixelRatioF());
     // The pressed face goes without the frame, which would cut through the lifted glyph; the
     // frame comes back with the release.
     if (isDefaultPushButton() && !pressed)

@@ -128,8 +128,7 @@ void TWakoraDlgClient::SetupWindow() {
     EnterCycleState(CycleState::WaitingForDisc);
     LoadCommandMenu();
 
-    BackBuffer_ = QImage(size(), QImage::Format_RGB32);
-    BackBuffer_.fill(kPanelGround);
+    MakeBackBuffer(devicePixelRatioF());
 
     Volume_.OpenMixer();
     if (Volume_.HasVolumeControl)
@@ -257,8 +256,12 @@ void TWakoraDlgClient::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (BackBuffer_.isNull())
         painter.fillRect(event->rect(), QColor::fromRgb(kPanelGround));
-    else
-        painter.drawImage(event->rect(), BackBuffer_, event->rect());
+    else {
+        // The buffer is in device pixels of the window's ratio.
+        const qreal ratio = BackBuffer_.devicePixelRatio();
+        const QRectF area(event->rect());
+        painter.drawImage(area, BackBuffer_, QRectF(area.topLeft() * ratio, area.size() * ratio));
+    }
     painter.end();
     if (!Painted) {
         Painted = true;
@@ -291,6 +294,10 @@ bool TWakoraDlgClient::event(QEvent* event) {
     if (event->type() == QEvent::ContextMenu &&
         EvContextMenu(*static_cast<QContextMenuEvent*>(event)))
         return true;
+    // A move to a screen of another density (a change of the screen's own scale arrives the
+    // same way).
+    if (event->type() == QEvent::ScreenChangeInternal)
+        FollowDensity(devicePixelRatioF());
     return QWidget::event(event);
 }
 

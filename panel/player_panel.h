@@ -168,6 +168,11 @@ public:
     void ShowNewPlay();
     // The volume bar at VolumeLevel; its place is fixed by the first drawing.
     void DrawVolumeBar();
+    // A new, blank back buffer of the panel's size at `ratio` device pixels to a pixel, and
+    // the digit pictures at that ratio (display_density.cpp).
+    void MakeBackBuffer(qreal ratio);
+    // After a move to a screen of another density: the buffer at `ratio` and a whole paint.
+    void FollowDensity(qreal ratio);
 
     // ---- Commands (panel_commands.cpp; ids, actions and gates in command_table.cpp).
     // Command(id) runs an action behind its gate, as a button, a menu item and a forwarded
@@ -292,7 +297,7 @@ private:
     // The alarm goes without playing (alarm_link.cpp).
     void Disarm();
     // Copies a whole picture into the back buffer with its top-left corner at `at`, and
-    // counts the copy.
+    // counts the copy. The picture covers its logical size whatever its ratio.
     void CopyPicture(QPainter& painter, const QImage& picture, QPoint at);
     // Asks for `area` of the back buffer to be copied to the screen.
     void ShowArea(const QRect& area);
