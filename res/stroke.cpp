@@ -24,8 +24,12 @@ struct Canvas {
     qreal ratio;
     QSize size; // in picture pixels
 
+    // A device pixel that the picture's edge cuts (at a fractional ratio) shows the edge.
     QPointF Sample(int deviceX, int deviceY) const {
-        return {(deviceX + 0.5) / ratio - 0.5, (deviceY + 0.5) / ratio - 0.5};
+        const auto at = [this](int device, int extent) {
+            return std::min((device + 0.5) / ratio - 0.5, extent - 0.5 - 1e-6);
+        };
+        return {at(deviceX, size.width()), at(deviceY, size.height())};
     }
 
     // Every device pixel whose centre lies in `area` (picture pixels, right and bottom edges
@@ -35,8 +39,8 @@ struct Canvas {
         const int y0 = std::max(0, static_cast<int>(std::floor((area.top() + 0.5) * ratio - 0.5)));
         const int x1 =
             std::min(image.width() - 1, static_cast<int>(std::ceil((area.right() + 0.5) * ratio)));
-        const int y1 =
-            std::min(image.height() - 1, static_cast<int>(std::ceil((area.bottom() + 0.5) * ratio)));
+        const int y1 = std::min(image.height() - 1,
+                                static_cast<int>(std::ceil((area.bottom() + 0.5) * ratio)));
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 const QPointF p = Sample(x, y);
