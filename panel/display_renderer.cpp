@@ -5,6 +5,7 @@
 #include "catalogue/disc_catalogue.h"
 #include "cd/cd_control.h"
 #include "core/player_state.h"
+#include "panel/display_accessible.h"
 #include "panel/display_paint.h"
 #include "panel/player_panel.h"
 #include "res/pictures.h"
@@ -117,6 +118,7 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
     }
     if (!State.SeekBackHeld && !State.SeekAheadHeld && !Drags_.DraggingProgress())
         DrawProgressBar(2.0f);
+    NoteDisplayChange(*this);
 }
 
 int TWakoraDlgClient::DigitValue(int slot) {
@@ -197,6 +199,7 @@ void TWakoraDlgClient::RedrawIndicators() {
         return;
     QPainter painter(&BackBuffer_);
     DrawIndicators(painter);
+    NoteDisplayChange(*this);
 }
 
 float TWakoraDlgClient::TrackFraction() {

@@ -4,6 +4,7 @@
 #include "core/command_ids.h"
 #include "core/player_state.h"
 #include "core/private_files.h"
+#include "panel/display_accessible.h"
 #include "panel/plain_font.h"
 #include "res/pictures.h"
 
@@ -52,6 +53,7 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
       SaveSettings(services.saveSettings), LoadSettings(services.loadSettings), Help(services.help),
       Notifier(services.notifier), Volume_(services.mixer) {
     SetProgramPaths();
+    InstallPanelAccessibility();
 
     Buttons_ = CreatePanelButtons(this, State, CDDevice);
     for (TDrawButton* button : Buttons_.all()) {
