@@ -47,7 +47,9 @@ QSize TDrawButton::sizeHint() const {
 
 void TDrawButton::paintEvent(QPaintEvent*) {
     const bool usable = isUsable();
-    TDrawButtonAccessible::NoteDrawing(this, usable);
+    if (drawnUsable_ && *drawnUsable_ != usable)
+        ReportUsabilityChange(this);
+    drawnUsable_ = usable;
     // A press shows only where the gate lets it; a gated-off button keeps its raised face.
     const bool pressed = isDown() && pressGate();
     QImage face = DrawFace(row_.kind, usable, pressed, devicePixelRatioF());

@@ -4,15 +4,7 @@
 
 #include <QKeySequence>
 
-#include <map>
-
 namespace {
-
-// The buttons whose interface exists now. GUI thread only.
-std::map<const TDrawButton*, TDrawButtonAccessible*>& Live() {
-    static std::map<const TDrawButton*, TDrawButtonAccessible*> live;
-    return live;
-}
 
 QAccessibleInterface* MakeDrawButtonAccessible(const QString& className, QObject* object) {
     if (className != QLatin1String("TDrawButton"))
@@ -35,28 +27,20 @@ QString WithoutMnemonic(const QString& text) {
 }
 
 TDrawButtonAccessible::TDrawButtonAccessible(TDrawButton* button)
-    : QAccessibleWidget(button, QAccessible::Button), button_(button),
-      reportedUsable_(button->isUsable()) {
-    Live()[button] = this;
+    : QAccessibleWidget(button, QAccessible::Button) {}
+
+TDrawButton* TDrawButtonAccessible::button() const {
+    return static_cast<TDrawButton*>(widget());
 }
 
-TDrawButtonAccessible::~TDrawButtonAccessible() {
-    Live().erase(button_);
-}
-
-void TDrawButtonAccessible::NoteDrawing(TDrawButton* button, bool usable) {
-    const auto found = Live().find(button);
-    if (found == Live().end() || found->second->reportedUsable_ == usable)
+void ReportUsabilityChange(TDrawButton* button) {
+    // Without a listener Qt drops the event; not building it keeps the drawing as it was.
+    if (!QAccessible::isActive())
         return;
-    found->second->reportedUsable_ = usable;
     QAccessible::State changed;
     changed.disabled = true;
     QAccessibleStateChangeEvent event(button, changed);
     QAccessible::updateAccessibility(&event);
-}
-
-TDrawButton* TDrawButtonAccessible::button() const {
-    return button_;
 }
 
 QString TDrawButtonAccessible::text(QAccessible::Text t) const {

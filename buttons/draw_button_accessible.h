@@ -11,12 +11,6 @@ class TDrawButton;
 class TDrawButtonAccessible final : public QAccessibleWidget {
 public:
     explicit TDrawButtonAccessible(TDrawButton* button);
-    ~TDrawButtonAccessible() override;
-
-    // Called at each drawing of `button`: once something has asked for the button's
-    // accessibility, a change of usability is reported as a change of its disabled state.
-    // Without a screen reader nothing has asked, and this costs a lookup.
-    static void NoteDrawing(TDrawButton* button, bool usable);
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
@@ -26,10 +20,11 @@ public:
 
 private:
     TDrawButton* button() const;
-
-    TDrawButton* const button_;
-    bool reportedUsable_;
 };
+
+// Tells assistive technology, when one listens, that `button` became usable or unusable:
+// a change of its disabled state. The button calls it when a drawing shows the change.
+void ReportUsabilityChange(TDrawButton* button);
 
 // A button's text as it is spoken: "Pa&use" is "Pause", "&&" a single "&".
 QString WithoutMnemonic(const QString& text);

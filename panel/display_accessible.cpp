@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 
 namespace {
 
@@ -237,27 +236,14 @@ private:
     QString reported_; // the reading without its running time, as last announced
 };
 
-class PanelAccessible;
-
-// The panels whose interface exists now. GUI thread only.
-std::map<const Panel*, PanelAccessible*>& Live() {
-    static std::map<const Panel*, PanelAccessible*> live;
-    return live;
-}
-
 // The panel's own children, then the display.
 class PanelAccessible final : public QAccessibleWidget {
 public:
     explicit PanelAccessible(Panel* panel)
-        : QAccessibleWidget(panel, QAccessible::Client), panel_(panel),
+        : QAccessibleWidget(panel, QAccessible::Client),
           display_(new DisplayAccessible(panel, this)),
-          displayId_(QAccessible::registerAccessibleInterface(display_)) {
-        Live()[panel] = this;
-    }
-    ~PanelAccessible() override {
-        Live().erase(panel_);
-        QAccessible::deleteAccessibleInterface(displayId_);
-    }
+          displayId_(QAccessible::registerAccessibleInterface(display_)) {}
+    ~PanelAccessible() override { QAccessible::deleteAccessibleInterface(displayId_); }
 
     int childCount() const override { return QAccessibleWidget::childCount() + 1; }
     QAccessibleInterface* child(int index) const override {
@@ -282,7 +268,6 @@ public:
     DisplayAccessible& display() const { return *display_; }
 
 private:
-    const Panel* panel_;
     DisplayAccessible* display_;
     QAccessible::Id displayId_;
 };
@@ -300,9 +285,11 @@ QString DisplayReading(const TWakoraDlgClient& panel) {
 }
 
 void NoteDisplayChange(TWakoraDlgClient& panel) {
-    const auto found = Live().find(&panel);
-    if (found != Live().end())
-        found->second->display().Follow();
+    // Without a listener there is no one to tell, and the display stays as cheap as it was.
+    if (!QAccessible::isActive())
+        return;
+    if (auto* iface = dynamic_cast<PanelAccessible*>(QAccessible::queryAccessibleInterface(&panel)))
+        iface->display().Follow();
 }
 
 void InstallPanelAccessibility() {

@@ -7,7 +7,7 @@ class TWakoraDlgClient;
 // The panel as a screen reader meets it. Its drawn display is one element whose text is the
 // display's reading, with the three play-mode indicators inside it as check boxes; the
 // buttons speak for themselves (buttons/draw_button_accessible.h). Nothing here draws, and
-// until something asks for the panel's accessibility nothing here runs. GUI thread only.
+// while no assistive technology listens nothing here runs. GUI thread only.
 
 // What the display shows, in words: "Track 3, 1:24 of 4:10, continuous" in the digit mode,
 // "Track 3, title: Blue Moon" in the title mode, or the display's message without a disc.
