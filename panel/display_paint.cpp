@@ -1,7 +1,6 @@
 #include "panel/display_paint.h"
 
 #include "panel/player_panel.h"
-
 #include "res/pictures.h"
 
 #include <QFontMetrics>

@@ -296,9 +296,13 @@ bool TWakoraDlgClient::event(QEvent* event) {
     if (event->type() == QEvent::ContextMenu &&
         EvContextMenu(*static_cast<QContextMenuEvent*>(event)))
         return true;
-    // A move to a screen of another density (a change of the screen's own scale arrives the
-    // same way).
-    if (event->type() == QEvent::ScreenChangeInternal)
+    // A move to a screen of another density; newer Qt also says when a screen's own scale
+    // changes.
+    bool densityMayChange = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    densityMayChange = densityMayChange || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (densityMayChange)
         FollowDensity(devicePixelRatioF());
     return QWidget::event(event);
 }

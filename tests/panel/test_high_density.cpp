@@ -2,6 +2,8 @@
 
 #include "display_rig.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -126,7 +128,9 @@ TEST(HighDensity, AMoveToAnotherDensityDrawsTheWholePanelAgainAtIt) {
     EXPECT_EQ(rig.buffer().size(), QSize(761, 284));
     EXPECT_EQ(rig.buffer().pixel(int(200 * 1.5), int(60 * 1.5)), kBlack);
 
-    rig.panel.FollowDensity(2.0);
+    // Back on the ratio 2 screen, as the window system tells it.
+    QEvent screenChange(QEvent::ScreenChangeInternal);
+    QCoreApplication::sendEvent(&rig.panel, &screenChange);
     rig.panel.grab();
     EXPECT_EQ(rig.buffer(), atTwo);
 }
