@@ -4,7 +4,7 @@
 #include "cd/cd_control.h"
 #include "core/command_ids.h"
 #include "core/player_state.h"
-#include "panel/wakora_dlg_client.h"
+#include "panel/player_panel.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -22,15 +22,16 @@ struct IndicatorRow {
     const char* name;
     const char* word; // in the reading, when on
     uint8_t TPlayerState::*flag;
-    QRect Panel::*square;
+    const QRect& (DisplayLayout::*square)() const;
     int command;
 };
 
 constexpr std::array<IndicatorRow, 3> kIndicators = {{
-    {"Continuous play", "continuous", &TPlayerState::ContPlay, &Panel::ContinuousRect,
+    {"Continuous play", "continuous", &TPlayerState::ContPlay, &DisplayLayout::ContinuousRect,
      MenuId::ContinuousPlay},
-    {"Intro play", "intro", &TPlayerState::IntroPlay, &Panel::IntroRect, MenuId::IntroPlay},
-    {"Random order", "random", &TPlayerState::RandPlay, &Panel::RandomRect, MenuId::RandomOrder},
+    {"Intro play", "intro", &TPlayerState::IntroPlay, &DisplayLayout::IntroRect, MenuId::IntroPlay},
+    {"Random order", "random", &TPlayerState::RandPlay, &DisplayLayout::RandomRect,
+     MenuId::RandomOrder},
 }};
 
 QString MinutesSeconds(int seconds) {
@@ -39,7 +40,7 @@ QString MinutesSeconds(int seconds) {
 
 // The current track's length in seconds, from the track table as the digits count it.
 int TrackLength(const Panel& panel, int track) {
-    const auto& table = panel.TrackTable;
+    const auto& table = panel.Model().TrackTable();
     const int tracks = static_cast<int>(table.size() / 2) - 1;
     if (track < 1 || track > tracks)
         return 0;
@@ -50,7 +51,7 @@ int TrackLength(const Panel& panel, int track) {
 
 // The track time the digit slots 6 … 9 show, in seconds; -1 when they show none yet.
 int ShownTrackSeconds(const Panel& panel) {
-    const auto& d = panel.ShownDigits;
+    const auto& d = panel.Model().ShownDigits();
     if (std::any_of(d.begin() + 6, d.end(), [](int digit) { return digit < 0 || digit > 9; }))
         return -1;
     return (d[6] * 10 + d[7]) * 60 + d[8] * 10 + d[9];
@@ -62,26 +63,26 @@ QString Trimmed(const std::string& text) {
 
 // The reading; without the running time when `withTime` is false.
 QString Reading(const Panel& panel, bool withTime) {
-    if (!panel.CDDevice.DeviceOpen || panel.TrackTable.empty()) {
-        const QString message = Trimmed(panel.TitleText);
+    if (!panel.Device().DeviceOpen || panel.Model().TrackTable().empty()) {
+        const QString message = Trimmed(panel.Title().TitleText());
         return message.isEmpty() ? QStringLiteral("No disc") : message;
     }
-    const int track = panel.CDDevice.CurrentTrack;
+    const int track = panel.Device().CurrentTrack;
     QString text = QStringLiteral("Track %1").arg(track);
-    if (panel.State.Display == 1) {
+    if (panel.PlayerState().Display == 1) {
         const int length = TrackLength(panel, track);
         const int shown = ShownTrackSeconds(panel);
         if (withTime && shown >= 0) {
-            const int elapsed =
-                std::clamp(panel.State.TrackTime ? length - shown : shown, 0, std::max(length, 0));
+            const int elapsed = std::clamp(panel.PlayerState().TrackTime ? length - shown : shown,
+                                           0, std::max(length, 0));
             text +=
                 QStringLiteral(", %1 of %2").arg(MinutesSeconds(elapsed), MinutesSeconds(length));
         }
-    } else if (!Trimmed(panel.TitleText).isEmpty()) {
-        text += QStringLiteral(", title: ") + Trimmed(panel.TitleText);
+    } else if (!Trimmed(panel.Title().TitleText()).isEmpty()) {
+        text += QStringLiteral(", title: ") + Trimmed(panel.Title().TitleText());
     }
     for (const IndicatorRow& row : kIndicators) {
-        if (panel.State.*row.flag)
+        if (panel.PlayerState().*row.flag)
             text += QStringLiteral(", ") + QLatin1String(row.word);
     }
     return text;
@@ -111,7 +112,8 @@ protected:
 class IndicatorAccessible final : public DrawnElement, public QAccessibleActionInterface {
 public:
     IndicatorAccessible(Panel* panel, QAccessibleInterface* display, const IndicatorRow& row)
-        : DrawnElement(panel, display), row_(row), reportedOn_(panel->State.*row.flag != 0) {}
+        : DrawnElement(panel, display), row_(row),
+          reportedOn_(panel->PlayerState().*row.flag != 0) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
@@ -125,7 +127,7 @@ public:
         return t == QAccessible::Name ? QString::fromLatin1(row_.name) : QString();
     }
     QRect rect() const override {
-        return panel_ ? OnScreen(*panel_, (*panel_).*row_.square) : QRect();
+        return panel_ ? OnScreen(*panel_, (panel_->Layout().*row_.square)()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::CheckBox; }
     QAccessible::State state() const override {
@@ -156,7 +158,7 @@ public:
     }
 
 private:
-    bool on() const { return panel_ && panel_->State.*row_.flag != 0; }
+    bool on() const { return panel_ && panel_->PlayerState().*row_.flag != 0; }
 
     const IndicatorRow& row_;
     bool reportedOn_;
@@ -207,7 +209,7 @@ public:
         }
     }
     QRect rect() const override {
-        return panel_ ? OnScreen(*panel_, panel_->DisplayRect) : QRect();
+        return panel_ ? OnScreen(*panel_, panel_->Layout().DisplayRect()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override {

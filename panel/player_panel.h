@@ -119,6 +119,10 @@ public:
     uint8_t HelpUsed() const { return HelpUsed_; }
     const PanelCycleState& Cycle() const { return Cycle_; }
     const DisplayLayout& Layout() const { return Layout_; }
+    // The shared record and the device as the panel shows them, for views of the panel that
+    // are not its own (the accessibility tree).
+    const TPlayerState& PlayerState() const { return State; }
+    const CDControl& Device() const { return CDDevice; }
     const DisplayModel& Model() const { return Model_; }
     const DigitEntry& Entry() const { return Entry_; }
     const HeldSeek& Seek() const { return Seek_; }

@@ -91,7 +91,7 @@ TEST(HighDensity, ThePanelIsDrawnAtRatioTwoInItsLogicalGeometry) {
     DenseRig rig;
     ASSERT_EQ(rig.panel.devicePixelRatioF(), 2.0);
     EXPECT_EQ(rig.panel.size(), QSize(507, 189));
-    EXPECT_EQ(rig.panel.DisplayRect, QRect(QPoint(50, 20), QPoint(456, 121)));
+    EXPECT_EQ(rig.panel.Layout().DisplayRect(), QRect(QPoint(50, 20), QPoint(456, 121)));
     EXPECT_EQ(rig.buffer().size(), QSize(1014, 378));
     EXPECT_EQ(rig.buffer().devicePixelRatio(), 2.0);
     EXPECT_EQ(rig.panel.grab().size(), QSize(1014, 378));
