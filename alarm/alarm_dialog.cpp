@@ -185,6 +185,11 @@ void TAlarm::BuildControls() {
     frame->lower();
     selectCd->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     selectTrack->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The labels name their lists to a screen reader, as the lists' label relation (here a
+    // list's own name is its current item); the time box has no label of its own.
+    selectCd->setBuddy(DiscList);
+    selectTrack->setBuddy(TrackList);
+    TimeEdit->setAccessibleName(QStringLiteral("Time"));
 
     TimeEdit->setMaxLength(kTextLimit);
     TimeEdit->setValidator(new UpperCaseValidator(TimeEdit));

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -76,10 +77,10 @@ GlyphPair GlyphTable(int kind) {
     return FindKind(kind).glyphs;
 }
 
-QImage DrawFace(int kind, bool usable, bool pressed) {
-    QImage face = Picture(pressed ? ButtonPressed : ButtonUp).copy();
+QImage DrawFace(int kind, bool usable, bool pressed, qreal ratio) {
+    QImage face = Picture(pressed ? ButtonPressed : ButtonUp, ratio).copy();
     const GlyphPair glyphs = GlyphTable(kind);
-    const QImage& glyph = Picture(usable ? glyphs.usable : glyphs.notUsable);
+    const QImage& glyph = Picture(usable ? glyphs.usable : glyphs.notUsable, ratio);
     QPainter painter(&face);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (!glyph.isNull())
@@ -87,23 +88,36 @@ QImage DrawFace(int kind, bool usable, bool pressed) {
     if (kind == ButtonKind::Edit && pressed) {
         // The lifted picture brings its light top bevel along; a dark edge reads as pushed in.
         painter.setPen(QPen(Qt::black, 2));
-        painter.drawLine(QPoint(0, 1), QPoint(face.width(), 0));
+        painter.drawLine(QPointF(0, 1), QPointF(face.deviceIndependentSize().width(), 0));
     }
     return face;
 }
 
 void DrawFocusFrame(QImage& face, bool wide) {
+    const qreal ratio = face.devicePixelRatio();
+    const int width = static_cast<int>(std::lround(face.width() / ratio));
+    const int height = static_cast<int>(std::lround(face.height() / ratio));
     // Edges are exclusive on the right and bottom, as the frame of a 39 × 21 face is given.
-    const QRect inset = wide ? QRect(QPoint(4, 2), QPoint(face.width() - 4, face.height() - 2))
-                             : QRect(QPoint(7, 3), QPoint(face.width() - 7, face.height() - 4));
+    const QRect inset = wide ? QRect(QPoint(4, 2), QPoint(width - 4, height - 2))
+                             : QRect(QPoint(7, 3), QPoint(width - 7, height - 4));
     const int left = inset.left();
     const int top = inset.top();
     const int right = inset.right() - 1;
     const int bottom = inset.bottom() - 1;
-    const auto invert = [&face](int x, int y) {
+    const auto invert = [&face, ratio](int x, int y) {
         // Every other pixel, so the frame reads as dotted on any ground.
-        if ((x + y) % 2 == 0 && face.valid(x, y))
-            face.setPixel(x, y, face.pixel(x, y) ^ 0x00ffffffu);
+        if ((x + y) % 2 != 0)
+            return;
+        const QRect cell(QPoint(static_cast<int>(std::lround(x * ratio)),
+                                static_cast<int>(std::lround(y * ratio))),
+                         QPoint(static_cast<int>(std::lround((x + 1) * ratio)) - 1,
+                                static_cast<int>(std::lround((y + 1) * ratio)) - 1));
+        for (int dy = cell.top(); dy <= cell.bottom(); ++dy) {
+            for (int dx = cell.left(); dx <= cell.right(); ++dx) {
+                if (face.valid(dx, dy))
+                    face.setPixel(dx, dy, face.pixel(dx, dy) ^ 0x00ffffffu);
+            }
+        }
     };
     for (int x = left; x <= right; ++x) {
         invert(x, top);

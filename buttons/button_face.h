@@ -21,7 +21,9 @@ GlyphPair GlyphTable(int kind);
 uint8_t TPlayerState::*KindFlag(int kind);
 
 // The face of a button of `kind` composed off-screen: face picture, glyph at its offset, and
-// the dark top edge of the pressed Edit face.
-QImage DrawFace(int kind, bool usable, bool pressed);
-// Inverts a dotted frame inside the face, so a second drawing removes it.
+// the dark top edge of the pressed Edit face. At `ratio` the pictures are drawn at that many
+// device pixels to a pixel (the image's device pixel ratio); positions stay the 1× ones.
+QImage DrawFace(int kind, bool usable, bool pressed, qreal ratio = 1.0);
+// Inverts a dotted frame inside the face, so a second drawing removes it; at the face's ratio
+// each dot is one logical pixel.
 void DrawFocusFrame(QImage& face, bool wide);

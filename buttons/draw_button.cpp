@@ -1,5 +1,6 @@
 #include "buttons/draw_button.h"
 
+#include "buttons/draw_button_accessible.h"
 #include "cd/cd_control.h"
 #include "res/pictures.h"
 
@@ -15,6 +16,7 @@ TDrawButton::TDrawButton(QWidget* parent, const ButtonRow& row, TPlayerState& st
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(sizeHint());
+    InstallDrawButtonAccessibility();
 
     connect(this, &QAbstractButton::clicked, this, [this] { emit commandRequested(row_.id); });
     if (row.seek != SeekRole::None) {
@@ -45,9 +47,12 @@ QSize TDrawButton::sizeHint() const {
 
 void TDrawButton::paintEvent(QPaintEvent*) {
     const bool usable = isUsable();
+    if (drawnUsable_ && *drawnUsable_ != usable)
+        ReportUsabilityChange(this);
+    drawnUsable_ = usable;
     // A press shows only where the gate lets it; a gated-off button keeps its raised face.
     const bool pressed = isDown() && pressGate();
-    QImage face = DrawFace(row_.kind, usable, pressed);
+    QImage face = DrawFace(row_.kind, usable, pressed, devicePixelRatioF());
     // The pressed face goes without the frame, which would cut through the lifted glyph; the
     // frame comes back with the release.
     if (isDefaultPushButton() && !pressed)

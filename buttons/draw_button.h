@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 
 #include <array>
+#include <optional>
 
 class CDControl;
 
@@ -51,6 +52,8 @@ private:
     const ButtonRow& row_;
     TPlayerState& state_;
     CDControl& device_;
+    // Whether the last drawing showed the button usable; none before the first.
+    std::optional<bool> drawnUsable_;
 };
 
 // The panel's 22 buttons by field name.

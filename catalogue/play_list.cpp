@@ -93,9 +93,13 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text) {
     return button;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* text, Qt::Alignment alignment) {
+// The label names `labelled` to a screen reader.
+QLabel* MakeLabel(QWidget* parent, const char* text, Qt::Alignment alignment, QWidget* labelled) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setAlignment(alignment | Qt::AlignTop);
+    label->setBuddy(labelled);
+    // Lists take no name from a buddy.
+    labelled->setAccessibleName(label->text());
     return label;
 }
 
@@ -143,13 +147,13 @@ TPlayList::TPlayList(const PlayListServices& services, QWidget* parent)
     QFrame* const bottomLine = MakeEtchedLine(this);
     const DialogUnits units = DialogUnits::forFont(font());
     const Placement placements[] = {
-        {MakeLabel(this, "CD Tittle:", Qt::AlignRight), 2, 3, 40, 8},
+        {MakeLabel(this, "CD Tittle:", Qt::AlignRight, DiscTitleEdit), 2, 3, 40, 8},
         {DiscTitleEdit, 44, 1, 255, 12},
-        {MakeLabel(this, "Artist:", Qt::AlignRight), -1, 15, 43, 8},
+        {MakeLabel(this, "Artist:", Qt::AlignRight, ArtistEdit), -1, 15, 43, 8},
         {ArtistEdit, 44, 13, 255, 12},
         {topLine, 1, 27, 340, 1},
-        {MakeLabel(this, "PLAY LIST", Qt::AlignHCenter), 47, 34, 55, 8},
-        {MakeLabel(this, "TRACKS", Qt::AlignHCenter), 236, 34, 64, 8},
+        {MakeLabel(this, "PLAY LIST", Qt::AlignHCenter, PlayListBox), 47, 34, 55, 8},
+        {MakeLabel(this, "TRACKS", Qt::AlignHCenter, TracksBox), 236, 34, 64, 8},
         {PlayListBox, 5, 43, 139, 129},
         {TracksBox, 199, 43, 138, 129},
         {AddButton, 147, 50, 48, 14},
@@ -157,7 +161,7 @@ TPlayList::TPlayList(const PlayListServices& services, QWidget* parent)
         {RemoveButton, 147, 118, 48, 14},
         {RemoveAllButton, 147, 152, 48, 14},
         {bottomLine, 3, 177, 336, 1},
-        {MakeLabel(this, "Track Tittle:", Qt::AlignRight), -1, 183, 46, 8},
+        {MakeLabel(this, "Track Tittle:", Qt::AlignRight, TrackTitleEdit), -1, 183, 46, 8},
         {TrackTitleEdit, 47, 181, 255, 12},
         {DoneButton, 29, 196, 50, 14},
         {CancelButton, 107, 196, 50, 14},

@@ -15,6 +15,11 @@ DisplayLayout::DisplayLayout()
     DigitHeight_ = DigitBitmaps_[0].height();
 }
 
+void DisplayLayout::DrawDigitsAt(qreal ratio) {
+    for (int d = 0; d < 10; ++d)
+        DigitBitmaps_[static_cast<std::size_t>(d)] = Picture(PictureId::Digit0 + d, ratio);
+}
+
 void DisplayLayout::Place(const QRect& clientArea) {
     ClientArea_ = clientArea;
     UnitX_ = ClientArea_.width() / 20;

@@ -49,8 +49,11 @@ public:
     const QPen& GrayPen() const { return GrayPen_; }
     const QPen& GreenPen() const { return GreenPen_; }
     const QPen& BluePen() const { return BluePen_; }
-    // Digit d's picture.
+    // Digit d's picture, at the ratio of the last DrawDigitsAt (1 until then).
     const QImage& DigitBitmap(int d) const { return DigitBitmaps_[static_cast<std::size_t>(d)]; }
+    // The digit pictures drawn at `ratio` device pixels to a pixel; their logical size, and so
+    // DigitWidth and DigitHeight, stay as they are.
+    void DrawDigitsAt(qreal ratio);
 
 private:
     QRect ClientArea_;

@@ -1,15 +1,25 @@
 #include "panel/display_paint.h"
 
 #include "panel/player_panel.h"
+#include "res/pictures.h"
 
 #include <QFontMetrics>
+
+#include <cmath>
 
 DisplayGeometry DisplayGeometryOf(const TWakoraDlgClient& panel) {
     return panel.Layout().Geometry(panel.Title().TitleWidth());
 }
 
+const QImage& DisplayPicture(const TWakoraDlgClient& panel, int pictureId) {
+    return Picture(pictureId, panel.BackBuffer().devicePixelRatio());
+}
+
 void TWakoraDlgClient::CopyPicture(QPainter& painter, const QImage& picture, QPoint at) {
-    painter.drawImage(at, picture);
+    // At a fractional ratio the device size was rounded up; the logical size is exact.
+    const qreal ratio = picture.devicePixelRatio();
+    const QSizeF size(std::round(picture.width() / ratio), std::round(picture.height() / ratio));
+    painter.drawImage(QRectF(at, size), picture);
     ++DisplayVars_.PictureCopies;
 }
 

@@ -20,6 +20,9 @@ inline constexpr QRgb kDisplayBlack = 0xff000000;
 // The layout of the panel's display as it stands now.
 DisplayGeometry DisplayGeometryOf(const TWakoraDlgClient& panel);
 
+// The picture drawn at the back buffer's device pixel ratio.
+const QImage& DisplayPicture(const TWakoraDlgClient& panel, int pictureId);
+
 // Text on an opaque black cell (its advance by the font's height) with its top-left corner
 // at `at`, clipped to the cell and to `clip` unless that is null. Returns what was drawn.
 QRect DrawOpaqueText(QPainter& painter, const QFont& font, QColor colour, const QString& text,

@@ -50,7 +50,7 @@ void TWakoraDlgClient::EvLButtonDown(QPoint p) {
 void TWakoraDlgClient::EvMouseMove(QPoint p) {
     switch (Drags_.FollowPointer(Layout_.DisplayRect().contains(p))) {
     case PointerDrags::CursorChange::Hand:
-        setCursor(Drags_.HandCursor());
+        setCursor(Drags_.HandCursor(devicePixelRatioF()));
         break;
     case PointerDrags::CursorChange::Arrow:
         setCursor(Qt::ArrowCursor);
@@ -77,7 +77,7 @@ void TWakoraDlgClient::EvMouseMove(QPoint p) {
 void TWakoraDlgClient::EvLButtonUp(QPoint p) {
     const auto restoreCursor = [this, p] {
         if (Layout_.DisplayRect().contains(p))
-            setCursor(Drags_.HandCursor());
+            setCursor(Drags_.HandCursor(devicePixelRatioF()));
         else
             setCursor(Qt::ArrowCursor);
     };

@@ -5,6 +5,7 @@
 #include "catalogue/disc_catalogue.h"
 #include "cd/cd_control.h"
 #include "core/player_state.h"
+#include "panel/display_accessible.h"
 #include "panel/display_paint.h"
 #include "panel/player_panel.h"
 #include "res/pictures.h"
@@ -40,8 +41,9 @@ void VerticalLine(QPainter& painter, int x, int y1, int y2, QRgb colour) {
 void TWakoraDlgClient::PaintDisplay() {
     if (BackBuffer_.isNull())
         return;
+    const QRect whole(QPoint(0, 0), BackBuffer_.deviceIndependentSize().toSize());
     QPainter painter(&BackBuffer_);
-    painter.fillRect(BackBuffer_.rect(), QColor::fromRgb(kPanelGround));
+    painter.fillRect(whole, QColor::fromRgb(kPanelGround));
     Cycle_.AskDeviceBusy();
 
     const int L = Layout_.DisplayRect().left();
@@ -62,7 +64,7 @@ void TWakoraDlgClient::PaintDisplay() {
     Model_.MarkAllDirty();
     DrawIndicators(painter);
     painter.end();
-    ShowArea(BackBuffer_.rect());
+    ShowArea(whole);
 
     Volume_.FindSpeakerLine();
     if (Volume_.HasVolumeControl)
@@ -99,14 +101,14 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
         Model_.DigitsShown();
         if (Model_.FullRedraw()) {
             for (const PicturePlace& place : g.colons) {
-                const QImage& colon = Picture(place.picture);
+                const QImage& colon = DisplayPicture(*this, place.picture);
                 CopyPicture(painter, colon, place.at);
-                ShowArea(QRect(place.at, colon.size()));
+                ShowArea(QRect(place.at, Picture(place.picture).size()));
             }
             for (const PicturePlace& place : g.labels) {
-                const QImage& label = Picture(place.picture);
+                const QImage& label = DisplayPicture(*this, place.picture);
                 CopyPicture(painter, label, place.at);
-                ShowArea(QRect(place.at, label.size()));
+                ShowArea(QRect(place.at, Picture(place.picture).size()));
             }
             Model_.FullRedrawDone();
         }
@@ -116,6 +118,7 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
     }
     if (!State.SeekBackHeld && !State.SeekAheadHeld && !Drags_.DraggingProgress())
         DrawProgressBar(2.0f);
+    NoteDisplayChange(*this);
 }
 
 int TWakoraDlgClient::DigitValue(int slot) {
@@ -184,9 +187,9 @@ void TWakoraDlgClient::DrawIndicators(QPainter& painter) {
     for (const Indicator& indicator : indicators) {
         if (!Model_.IndicatorDirty(indicator.which))
             continue;
-        const QImage& picture = Picture(indicator.on ? indicator.onPicture : indicator.offPicture);
-        CopyPicture(painter, picture, indicator.square.topLeft());
-        ShowArea(QRect(indicator.square.topLeft(), picture.size()));
+        const int picture = indicator.on ? indicator.onPicture : indicator.offPicture;
+        CopyPicture(painter, DisplayPicture(*this, picture), indicator.square.topLeft());
+        ShowArea(QRect(indicator.square.topLeft(), Picture(picture).size()));
         Model_.IndicatorDrawn(indicator.which);
     }
 }
@@ -196,6 +199,7 @@ void TWakoraDlgClient::RedrawIndicators() {
         return;
     QPainter painter(&BackBuffer_);
     DrawIndicators(painter);
+    NoteDisplayChange(*this);
 }
 
 float TWakoraDlgClient::TrackFraction() {
@@ -231,7 +235,7 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
     DisplayVariables::ShownBar& shown = DisplayVars_.ShownProgress;
     const QRect place(g.progressBar.topLeft(), QSize(span, 4));
     if (shown.column == m && shown.colour == fillColour.rgb() && shown.place == place &&
-        BackBuffer_.rect().contains(place)) {
+        BackBuffer_.devicePixelRatio() == 1.0 && BackBuffer_.rect().contains(place)) {
         bool same = true;
         for (int y = 0; same && y < 4; ++y)
             same =
@@ -245,7 +249,7 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
     // A fresh ground each time, so no earlier fill remains. The pens are 4 pixels wide: the
     // fill runs along the bar's middle from its left end up to, not including, column
     // m − 1; the marker runs down column m and covers m − 2 … m + 1.
-    QImage bar = Picture(PictureId::ProgressGround).copy();
+    QImage bar = DisplayPicture(*this, PictureId::ProgressGround).copy();
     {
         QPainter composer(&bar);
         if (m - 1 > 0)
@@ -253,13 +257,17 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
         composer.fillRect(QRect(m - 2, 0, 4, 4), Layout_.BluePen().color());
     }
     QPainter painter(&BackBuffer_);
-    painter.drawImage(g.progressBar.topLeft(), bar, QRect(0, 0, span, 4));
+    const qreal ratio = bar.devicePixelRatio();
+    painter.drawImage(QRectF(g.progressBar.topLeft(), QSizeF(span, 4)), bar,
+                      QRectF(0, 0, span * ratio, 4 * ratio));
     painter.end();
     ++DisplayVars_.PictureCopies;
     ShowArea(g.progressBar);
 
     shown = {m, fillColour.rgb(), place, {}};
-    if (BackBuffer_.format() == QImage::Format_RGB32 && BackBuffer_.rect().contains(place)) {
+    // The pixels are kept at ratio 1 only, where the bar's place is in the buffer's pixels.
+    if (BackBuffer_.format() == QImage::Format_RGB32 && BackBuffer_.devicePixelRatio() == 1.0 &&
+        BackBuffer_.rect().contains(place)) {
         shown.pixels.resize(std::size_t(span) * 4);
         for (int y = 0; y < 4; ++y) {
             const auto* row =

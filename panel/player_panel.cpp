@@ -4,6 +4,7 @@
 #include "core/command_ids.h"
 #include "core/player_state.h"
 #include "core/private_files.h"
+#include "panel/display_accessible.h"
 #include "panel/plain_font.h"
 #include "res/pictures.h"
 
@@ -52,6 +53,7 @@ TWakoraDlgClient::TWakoraDlgClient(const PanelServices& services, QWidget* paren
       SaveSettings(services.saveSettings), LoadSettings(services.loadSettings), Help(services.help),
       Notifier(services.notifier), Volume_(services.mixer) {
     SetProgramPaths();
+    InstallPanelAccessibility();
 
     Buttons_ = CreatePanelButtons(this, State, CDDevice);
     for (TDrawButton* button : Buttons_.all()) {
@@ -128,8 +130,7 @@ void TWakoraDlgClient::SetupWindow() {
     EnterCycleState(CycleState::WaitingForDisc);
     LoadCommandMenu();
 
-    BackBuffer_ = QImage(size(), QImage::Format_RGB32);
-    BackBuffer_.fill(kPanelGround);
+    MakeBackBuffer(devicePixelRatioF());
 
     Volume_.OpenMixer();
     if (Volume_.HasVolumeControl)
@@ -257,8 +258,12 @@ void TWakoraDlgClient::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (BackBuffer_.isNull())
         painter.fillRect(event->rect(), QColor::fromRgb(kPanelGround));
-    else
-        painter.drawImage(event->rect(), BackBuffer_, event->rect());
+    else {
+        // The buffer is in device pixels of the window's ratio.
+        const qreal ratio = BackBuffer_.devicePixelRatio();
+        const QRectF area(event->rect());
+        painter.drawImage(area, BackBuffer_, QRectF(area.topLeft() * ratio, area.size() * ratio));
+    }
     painter.end();
     if (!Painted) {
         Painted = true;
@@ -291,6 +296,14 @@ bool TWakoraDlgClient::event(QEvent* event) {
     if (event->type() == QEvent::ContextMenu &&
         EvContextMenu(*static_cast<QContextMenuEvent*>(event)))
         return true;
+    // A move to a screen of another density; newer Qt also says when a screen's own scale
+    // changes.
+    bool densityMayChange = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    densityMayChange = densityMayChange || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (densityMayChange)
+        FollowDensity(devicePixelRatioF());
     return QWidget::event(event);
 }
 

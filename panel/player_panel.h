@@ -119,6 +119,10 @@ public:
     uint8_t HelpUsed() const { return HelpUsed_; }
     const PanelCycleState& Cycle() const { return Cycle_; }
     const DisplayLayout& Layout() const { return Layout_; }
+    // The shared record and the device as the panel shows them, for views of the panel that
+    // are not its own (the accessibility tree).
+    const TPlayerState& PlayerState() const { return State; }
+    const CDControl& Device() const { return CDDevice; }
     const DisplayModel& Model() const { return Model_; }
     const DigitEntry& Entry() const { return Entry_; }
     const HeldSeek& Seek() const { return Seek_; }
@@ -168,6 +172,11 @@ public:
     void ShowNewPlay();
     // The volume bar at VolumeLevel; its place is fixed by the first drawing.
     void DrawVolumeBar();
+    // A new, blank back buffer of the panel's size at `ratio` device pixels to a pixel, and
+    // the digit pictures at that ratio (display_density.cpp).
+    void MakeBackBuffer(qreal ratio);
+    // After a move to a screen of another density: the buffer at `ratio` and a whole paint.
+    void FollowDensity(qreal ratio);
 
     // ---- Commands (panel_commands.cpp; ids, actions and gates in command_table.cpp).
     // Command(id) runs an action behind its gate, as a button, a menu item and a forwarded
@@ -292,7 +301,7 @@ private:
     // The alarm goes without playing (alarm_link.cpp).
     void Disarm();
     // Copies a whole picture into the back buffer with its top-left corner at `at`, and
-    // counts the copy.
+    // counts the copy. The picture covers its logical size whatever its ratio.
     void CopyPicture(QPainter& painter, const QImage& picture, QPoint at);
     // Asks for `area` of the back buffer to be copied to the screen.
     void ShowArea(const QRect& area);

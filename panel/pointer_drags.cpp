@@ -48,8 +48,10 @@ PointerDrags::CursorChange PointerDrags::FollowPointer(bool insideDisplay) {
     return CursorChange::None;
 }
 
-const QCursor& PointerDrags::HandCursor() {
-    if (!Hand_)
-        Hand_ = MakeHandCursor();
+const QCursor& PointerDrags::HandCursor(qreal ratio) {
+    if (!Hand_ || HandRatio_ != ratio) {
+        Hand_ = MakeHandCursor(ratio);
+        HandRatio_ = ratio;
+    }
     return *Hand_;
 }

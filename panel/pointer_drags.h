@@ -40,8 +40,9 @@ public:
     // The pointer moved, inside the display or not: the hand on entering it, the arrow
     // outside; moving within it changes nothing, so a drag's cursor stays.
     CursorChange FollowPointer(bool insideDisplay);
-    // The hand, made at its first use (it needs the application) and kept.
-    const QCursor& HandCursor();
+    // The hand at the window's device pixel ratio, made at its first use (it needs the
+    // application) and kept until the ratio changes.
+    const QCursor& HandCursor(qreal ratio);
 
 private:
     uint8_t DraggingProgress_ = 0;
@@ -51,4 +52,5 @@ private:
     DragPreview Preview_;
     uint8_t PointerOverDisplay_ = 0;
     std::optional<QCursor> Hand_;
+    qreal HandRatio_ = 0;
 };

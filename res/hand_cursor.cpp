@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -28,21 +29,28 @@ constexpr std::array<const char*, 32> kHand = {
 
 } // namespace
 
-QImage HandCursorImage() {
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+QImage HandCursorImage(qreal ratio) {
+    // The hand is pixel art: at a higher ratio its pixels grow square, so the outline stays
+    // as sharp as the screen allows instead of being smoothed by the window system.
+    const QSize size = DeviceSize(QSize(32, 32), ratio);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            if (kHand[y][x] == '#')
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const char cell = kHand[std::min(31, static_cast<int>(y / ratio))]
+                                   [std::min(31, static_cast<int>(x / ratio))];
+            if (cell == '#')
                 image.setPixel(x, y, 0xff000000);
-            else if (kHand[y][x] == '+')
+            else if (cell == '+')
                 image.setPixel(x, y, 0xffffffff);
         }
     }
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
-QCursor MakeHandCursor() {
-    return QCursor(QPixmap::fromImage(HandCursorImage()), HandCursorHotSpot.x(),
+QCursor MakeHandCursor(qreal ratio) {
+    // The hot spot is given in logical pixels, as the pixmap's ratio says.
+    return QCursor(QPixmap::fromImage(HandCursorImage(ratio)), HandCursorHotSpot.x(),
                    HandCursorHotSpot.y());
 }

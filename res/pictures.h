@@ -4,10 +4,12 @@
 #include <QIcon>
 #include <QImage>
 #include <QPoint>
+#include <QtGlobal>
 
 // The program's pictures, addressed by their resource numbers. They are drawn by the program
 // itself at their standard sizes, once, the first time any is asked for, and never change
-// afterwards; any thread may read them once built.
+// afterwards; any thread may read them once built. A high-density screen gets them drawn
+// again at its device pixel ratio, from the same recipes.
 
 namespace PictureId {
 inline constexpr int Digit0 = 1; // 1 … 10: seven-segment digits 0 … 9 (digit d is d + 1)
@@ -65,16 +67,24 @@ inline constexpr QRgb Off = 0xff808080;        // "off" indicators, the empty pr
 inline constexpr QRgb Background = 0xff000000; // the display's black
 } // namespace PictureColor
 
+// The device pixels of `size` logical pixels at `ratio`: a part-covered pixel counts whole.
+QSize DeviceSize(QSize size, qreal ratio);
+
 // The picture with this resource number (format ARGB32 premultiplied, fully opaque), or a
 // null image for a number that names no picture.
 const QImage& Picture(int resourceNumber);
+// The same picture drawn at `ratio` device pixels to a pixel (1 … 4; it is the image's device
+// pixel ratio, so a painter draws it at the standard size); ratio 1 is Picture(resourceNumber).
+// Each ratio's set is drawn on first use and kept.
+const QImage& Picture(int resourceNumber, qreal ratio);
 
 // The pointing hand shown over the display's active areas: 32 × 32, transparent outside the
 // hand, hot spot at the finger tip.
 inline constexpr QPoint HandCursorHotSpot{10, 3};
-QImage HandCursorImage();
-// Needs a QGuiApplication.
-QCursor MakeHandCursor();
+// At `ratio`, 32 × 32 logical pixels of `ratio` device pixels each.
+QImage HandCursorImage(qreal ratio = 1.0);
+// Needs a QGuiApplication. The hot spot stays at the finger tip at every ratio.
+QCursor MakeHandCursor(qreal ratio = 1.0);
 
 // The program icon drawn at size × size pixels (any size from 16 up), transparent around the
 // artwork; also what an installer writes out as the desktop icon.

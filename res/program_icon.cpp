@@ -56,7 +56,8 @@ QImage ProgramIconImage(int size) {
 
 QIcon MakeProgramIcon() {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    // Up to 512 so that a 256-pixel icon on a screen of ratio 2 is drawn, not enlarged.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
         icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
     return icon;
 }

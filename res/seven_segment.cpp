@@ -1,12 +1,15 @@
 #include "res/seven_segment.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace SevenSegment {
 namespace {
 
-// A segment is every pixel within L1 distance 1 of a horizontal or vertical centre line, so
-// its ends come to a point and neighbouring segments stay a pixel apart at the corners.
+// A segment is every point within L1 distance 1.5 of a horizontal or vertical centre line:
+// on the pixel grid that is every pixel within distance 1, so its ends come to a point and
+// neighbouring segments stay a pixel apart at the corners; on a finer grid the slanted ends
+// follow the same diamond in finer steps.
 struct CentreLine {
     QPoint from;
     QPoint to; // same row or same column as `from`
@@ -36,26 +39,26 @@ CentreLine Geometry(QRect box, int segment) {
     }
 }
 
-int Distance(const CentreLine& line, QPoint p) {
-    const int beforeX = std::max({0, line.from.x() - p.x(), p.x() - line.to.x()});
-    const int beforeY = std::max({0, line.from.y() - p.y(), p.y() - line.to.y()});
-    return beforeX + beforeY;
+double Distance(const CentreLine& line, QPointF p) {
+    const double beyondX = std::max({0.0, line.from.x() - p.x(), p.x() - line.to.x()});
+    const double beyondY = std::max({0.0, line.from.y() - p.y(), p.y() - line.to.y()});
+    return beyondX + beyondY;
 }
+
+constexpr double kHalfWidth = 1.5;
 
 } // namespace
 
-void Draw(QImage& image, QRect box, int digit, QRgb lit, QRgb unlit) {
-    const uint8_t mask = kLit.at(static_cast<size_t>(digit));
+int SegmentAt(QRect box, QPointF p) {
+    // The box's pixels reach half a pixel beyond their centres.
+    const QRectF area = QRectF(box).translated(-0.5, -0.5);
+    if (!area.contains(p) || p.x() >= area.right() || p.y() >= area.bottom())
+        return -1;
     for (int segment = 0; segment < 7; ++segment) {
-        const CentreLine line = Geometry(box, segment);
-        const QRgb colour = (mask >> segment) & 1 ? lit : unlit;
-        for (int y = line.from.y() - 1; y <= line.to.y() + 1; ++y) {
-            for (int x = line.from.x() - 1; x <= line.to.x() + 1; ++x) {
-                if (Distance(line, {x, y}) <= 1 && box.contains(x, y) && image.valid(x, y))
-                    image.setPixel(x, y, colour);
-            }
-        }
+        if (Distance(Geometry(box, segment), p) <= kHalfWidth)
+            return segment;
     }
+    return -1;
 }
 
 } // namespace SevenSegment

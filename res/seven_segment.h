@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QPointF>
 #include <QRect>
 
 #include <array>
@@ -24,7 +24,14 @@ inline constexpr std::array<uint8_t, 10> kLit = {
     0b1101111, // 9: a b c d f g
 };
 
-// Draws digit 0 … 9 into `box` of `image`: lit segments in `lit`, the others in `unlit`.
-void Draw(QImage& image, QRect box, int digit, QRgb lit, QRgb unlit);
+// The segment (0 = a … 6 = g) of a digit filling `box` that covers point `p`, or -1. Points
+// are in picture pixels, pixel (x, y) centred on (x, y); any point between the centres may be
+// asked, so a digit can be drawn on a finer grid than its pixels.
+int SegmentAt(QRect box, QPointF p);
+
+// Whether digit 0 … 9 lights segment s.
+constexpr bool Lights(int digit, int segment) {
+    return (kLit.at(static_cast<size_t>(digit)) >> segment) & 1;
+}
 
 } // namespace SevenSegment

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The pictures are data: each is a list of strokes on a ground colour, and one small renderer
-// draws them pixel by pixel, so every picture comes out the same on every machine.
+// draws them pixel by pixel, so every picture comes out the same on every machine and at
+// every screen density.
 
 enum class StrokeKind : uint8_t {
     Bar,      // filled rectangle `box`
@@ -64,5 +65,7 @@ struct PictureRecipe {
     std::vector<Stroke> strokes;
 };
 
-// Draws the recipe into a new opaque image of its size.
-QImage PaintRecipe(const PictureRecipe& recipe);
+// Draws the recipe into a new opaque image of its size at `ratio` device pixels to a picture
+// pixel (the image's device pixel ratio): every stroke is drawn at the finer grid, not
+// enlarged, except the bitmap lettering, whose pixels grow square.
+QImage PaintRecipe(const PictureRecipe& recipe, qreal ratio = 1.0);

@@ -5,12 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6
   libcdio-dev libcdio-paranoia-dev libasound2-dev libasound2-plugins alsa-utils
   libsqlite3-dev sqlite3 libglib2.0-dev libglib2.0-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core tzdata
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi
   dbus dbus-x11 playerctl desktop-file-utils appstream
   gdb
 )

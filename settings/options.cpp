@@ -98,6 +98,11 @@ TOptions::TOptions(TPlayerState& state, HelpPort* help, QWidget* parent)
     }
     IntroSpin->setBuddy(IntroEdit);
     SwitchSpin->setBuddy(SwitchEdit);
+    // Each length's label names its box and its arrows to a screen reader.
+    introLabel->setBuddy(IntroEdit);
+    switchLabel->setBuddy(SwitchEdit);
+    IntroSpin->setAccessibleName(introLabel->text());
+    SwitchSpin->setAccessibleName(switchLabel->text());
 
     // The check list comes after the template's controls, as one made at run time does.
     OptionList = new QListWidget(this);

@@ -3,6 +3,7 @@
 #include "alarm/time_spin.h"
 #include "res/dialog_units.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -420,6 +421,23 @@ TEST_F(AlarmDialogTest, HelpComesFromTheButtonF1TheCaptionButtonAndTheRightButto
     }
     ASSERT_EQ(player.help.calls.size(), 1u);
     EXPECT_EQ(player.help.calls[0], (RecordingHelp::Call{Kind::Quit, gone}));
+}
+
+// A screen reader hears each list by its label, the time box by its role.
+TEST_F(AlarmDialogTest, TheListsAndTheTimeBoxHaveTheirNamesForAScreenReader) {
+    auto dialog = Open();
+    const std::pair<QWidget*, const char*> labelled[] = {
+        {Discs(*dialog), "Select CD"},
+        {Tracks(*dialog), "Select Track"},
+    };
+    for (const auto& [list, label] : labelled) {
+        const auto labels =
+            QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << label;
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name), QString::fromLatin1(label));
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(TimeBox(*dialog))->text(QAccessible::Name),
+              QStringLiteral("Time"));
 }
 
 } // namespace

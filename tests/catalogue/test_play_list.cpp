@@ -10,6 +10,7 @@
 #include "res/dialog_units.h"
 #include "support/player_builder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -722,6 +723,21 @@ TEST(PlayListEditor, TheEditButtonOpensTheEditorModallyOverThePanel) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(rig.titleLine(), "Night Train / Unknown");
     EXPECT_EQ(rig.value("title"), "Night Train");
+}
+
+TEST(PlayListEditor, EachLabelNamesItsControlForAScreenReader) {
+    EditorRig rig;
+    rig.open();
+    const std::pair<int, const char*> named[] = {
+        {Id::DiscTitle, "CD Tittle:"},     {Id::Artist, "Artist:"},
+        {Id::PlayList, "PLAY LIST"},       {Id::Tracks, "TRACKS"},
+        {Id::TrackTitle, "Track Tittle:"},
+    };
+    for (const auto& [id, name] : named)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(rig.control<QWidget>(id))
+                      ->text(QAccessible::Name),
+                  QString::fromLatin1(name))
+            << id;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "settings/up_down_control.h"
 #include "support/recording_help.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -223,6 +224,21 @@ TEST_F(OptionsSaveTest, AChangedAutoloadIsRegisteredAtTheNextSaveAndOnlyThen) {
     EXPECT_EQ(state_.Autoload, 1);
     EXPECT_EQ(handlers_.made, 1);
     EXPECT_EQ(handlers_.givenBack, 1);
+}
+
+TEST_F(OptionsTest, EachLengthsLabelNamesItsBoxAndArrowsForAScreenReader) {
+    TOptions dialog(state, &help);
+    const std::pair<int, const char*> named[] = {
+        {OptionsControl::IntroEdit, "Intro Length"},
+        {OptionsControl::IntroSpin, "Intro Length"},
+        {OptionsControl::SwitchEdit, "Switch Length"},
+        {OptionsControl::SwitchSpin, "Switch Length"},
+    };
+    for (const auto& [id, name] : named)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Find<QWidget>(dialog, id))
+                      ->text(QAccessible::Name),
+                  QString::fromLatin1(name))
+            << id;
 }
 
 } // namespace
