@@ -5,6 +5,15 @@
 #include "res/pictures.h"
 
 #include <QPainter>
+#include <QShortcutEvent>
+#include <QTimer>
+
+namespace {
+
+// How long a mnemonic's press shows the pressed face, as the base class's animated click does.
+constexpr int kPressedFaceMs = 100;
+
+} // namespace
 
 TDrawButton::TDrawButton(QWidget* parent, const ButtonRow& row, TPlayerState& state,
                          CDControl& device)
@@ -23,6 +32,20 @@ TDrawButton::TDrawButton(QWidget* parent, const ButtonRow& row, TPlayerState& st
         connect(this, &QAbstractButton::pressed, this, &TDrawButton::onPressed);
         connect(this, &QAbstractButton::released, this, &TDrawButton::onReleased);
     }
+}
+
+bool TDrawButton::event(QEvent* event) {
+    // The base class shows the pressed face first and sends the click 100 ms later; a key is
+    // a command, so it runs now and the face follows it. The seek buttons keep the animated
+    // click: the time they are held down is the seek.
+    if (event->type() == QEvent::Shortcut && row_.seek == SeekRole::None &&
+        !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        click();
+        setDown(true);
+        QTimer::singleShot(kPressedFaceMs, this, [this] { setDown(false); });
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 bool TDrawButton::isUsable() const {

@@ -44,6 +44,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Its Alt mnemonic runs the command at once (see draw_button.cpp).
+    bool event(QEvent* event) override;
 
 private:
     void onPressed();

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -326,6 +327,23 @@ TEST(DrawButton, TheClassesPairWithTheirControls) {
         EXPECT_STREQ(button->row().className, c.className) << c.id;
         EXPECT_EQ(button->text(), QString::fromUtf8(c.text)) << c.id;
     }
+}
+
+// A key is a command: Alt+P sends Play before any timer runs, and the pressed face shows
+// after it.
+TEST(DrawButton, AltMnemonicRunsTheCommandAtOnce) {
+    ButtonRig rig(7);
+    SetButtonState(rig.state, ButtonState::Stopped);
+    rig.panel.show();
+    QApplication::setActiveWindow(&rig.panel);
+    ASSERT_TRUE(rig.panel.isActiveWindow());
+    std::vector<int> commands;
+    for (TDrawButton* button : rig.buttons.all())
+        QObject::connect(button, &TDrawButton::commandRequested,
+                         [&commands](int id) { commands.push_back(id); });
+    QTest::keyClick(&rig.panel, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(commands, std::vector<int>{352});
+    EXPECT_TRUE(rig.buttons.PlayButton->isDown());
 }
 
 TEST(DrawButton, AltMnemonicPressesTheButton) {
