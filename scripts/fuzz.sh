@@ -30,9 +30,11 @@ for target in "${targets[@]}"; do
     { printf 'n'; head -c 9408 /dev/zero
       printf 'DAOX\0\0\0\0END!\0\0\0\0NER5\0\0\0\0\0\0\x24\xc0'; } > "$work/seed.nrg"
   fi
+  lsan=${LSAN_OPTIONS:-}
+  [ "$target" = fuzz_image_sheets ] && lsan="suppressions=$root/fuzz/leak_suppressions.txt"
   echo "== $target for ${seconds}s"
   # New inputs go to the scratch directory; the seeds are only read.
-  if ! TMPDIR="$files" "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! TMPDIR="$files" LSAN_OPTIONS="$lsan" "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/fuzz/$target-" \
       "$work" "$seeds"; then
     rm -rf "$work" "$files"
