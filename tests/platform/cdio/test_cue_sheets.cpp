@@ -2,6 +2,7 @@
 #include "catalogue/disc_record.h"
 #include "catalogue/store_port.h"
 #include "cd/cd_control.h"
+#include "cd_text_packs.h"
 #include "core/player_state.h"
 #include "disc_images.h"
 #include "platform/cdio/cdio_drive.h"
@@ -225,6 +226,25 @@ TEST_F(CueSheets, TitlesPerformersAndPreEmphasisComeFromTheSheet) {
         bool preEmphasis = false;
         EXPECT_EQ(rig.drive->trackPreEmphasis(4, preEmphasis), DriveError::OutOfRange);
     }
+}
+
+TEST_F(CueSheets, ACdTextFileNamedByTheSheetGivesTheTextsTheSheetLeavesOut) {
+    writeBin("album.bin", 0, 200);
+    const std::vector<uint8_t> packs =
+        CdTextPacks({{0x09, {"From the file", "One", "Two"}, {"Filed Band", "", "Solo"}}}, 1, 2);
+    QFile cdt(path("album.cdt"));
+    ASSERT_TRUE(cdt.open(QIODevice::WriteOnly));
+    cdt.write(reinterpret_cast<const char*>(packs.data()), static_cast<qint64>(packs.size()));
+    cdt.close();
+    SheetRig rig(writeSheet("album.cue", "CDTEXTFILE \"album.cdt\"\nTITLE \"From the sheet\"\n"
+                                         "FILE \"album.bin\" BINARY\n"
+                                         "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                         "  TRACK 02 AUDIO\n    TITLE \"Zwei\"\n"
+                                         "    INDEX 01 00:01:00\n"));
+    ASSERT_EQ(rig.error, DriveError::None) << rig.drive->errorText(rig.error);
+    DiscText text;
+    ASSERT_EQ(rig.drive->discText(text), DriveError::None);
+    EXPECT_EQ(text, (DiscText{"From the sheet", "Filed Band", {{"One", ""}, {"Zwei", "Solo"}}}));
 }
 
 // The whole way: the sheet's CD-Text becomes the new record through the device object and
