@@ -22,6 +22,8 @@ namespace {
 // A sheet is a few kilobytes, a CD-Text file at most eight blocks of 256 packs.
 constexpr off_t kSheetLimit = 1 << 20;
 constexpr off_t kCdTextLimit = 64 << 10;
+// Longer than any disc by far; it keeps block numbers well inside an int.
+constexpr int kMaxBlocks = 24 * 3600 * kFramesPerSecond;
 // How far into a WAVE file its audio may begin.
 constexpr uint64_t kWaveHeaderLimit = 1 << 20;
 
@@ -318,6 +320,8 @@ std::string OpenCueImage(const std::string& path, CueImage& image) {
                                    named.type == CueFile::Type::Motorola});
         toc.tracks.push_back(DiscTrack{lba + t.index1 - first, t.audio, t.audio && t.preEmphasis});
         lba += blocks + t.postgap;
+        if (lba > kMaxBlocks)
+            return "it lasts longer than a day";
         fileOffset += static_cast<uint64_t>(blocks) * t.sectorBytes;
     }
     toc.leadOutLba = lba;
