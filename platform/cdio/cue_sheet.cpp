@@ -157,9 +157,17 @@ public:
     std::string finish() {
         if (sheet_.tracks.empty())
             return "it lists no track";
-        for (const CueTrack& t : sheet_.tracks)
+        const CueTrack* previous = nullptr;
+        for (const CueTrack& t : sheet_.tracks) {
             if (t.index1 < 0)
                 return Track(t.number) + " has no INDEX 01";
+            if (t.index0 && *t.index0 > t.index1)
+                return Track(t.number) + " has its INDEX 01 before its INDEX 00";
+            if (previous && previous->file == t.file &&
+                t.index0.value_or(t.index1) <= previous->index1)
+                return Track(t.number) + " starts before " + Track(previous->number);
+            previous = &t;
+        }
         return {};
     }
 
@@ -214,18 +222,10 @@ private:
         const std::optional<int> at = words.size() > 2 ? Msf(words[2]) : std::nullopt;
         if (!number || !at)
             return "an INDEX of " + Track(t->number) + " is not a number and a time mm:ss:ff";
-        if (*number == 0) {
+        if (*number == 0)
             t->index0 = *at;
-        } else if (*number == 1) {
-            if (t->index0 && *t->index0 > *at)
-                return Track(t->number) + " has its INDEX 01 before its INDEX 00";
+        else if (*number == 1)
             t->index1 = *at;
-            const CueTrack* previous =
-                sheet_.tracks.size() > 1 ? &sheet_.tracks[sheet_.tracks.size() - 2] : nullptr;
-            if (previous && previous->file == t->file &&
-                t->index0.value_or(t->index1) <= previous->index1)
-                return Track(t->number) + " starts before " + Track(previous->number);
-        }
         return {};
     }
 

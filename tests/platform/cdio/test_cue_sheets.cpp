@@ -196,6 +196,35 @@ TEST_F(CueSheets, AFileThatIsMissingOrNotCdAudioIsNamedInTheMessage) {
     }
 }
 
+TEST_F(CueSheets, ASheetThatCannotDescribeADiscSaysWhy) {
+    writeBin("album.bin", 0, 300);
+    const QByteArray file = "FILE \"album.bin\" BINARY\n";
+    struct Case {
+        QByteArray sheet;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {file + "  TRACK 01 AUDIO\n    INDEX 01 00:01:00\n    INDEX 00 00:02:00\n",
+         "track 1 has its INDEX 01 before its INDEX 00"},
+        {file + "  TRACK 01 AUDIO\n    INDEX 01 00:02:00\n  TRACK 02 AUDIO\n"
+                "    INDEX 00 00:01:00\n    INDEX 01 00:03:00\n",
+         "track 2 starts before track 1"},
+        {file + "  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n", "track 1 has no INDEX 01"},
+        {file + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 03 AUDIO\n"
+                "    INDEX 01 00:01:00\n",
+         "track 3 follows track 1"},
+        {"  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n" + file, "a TRACK comes before any FILE"},
+        {file + "  TRACK 01 AUDIO\n    INDEX 01 00:05:00\n", "track 1 lies beyond the end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        SheetRig rig(writeSheet("album.cue", c.sheet));
+        EXPECT_EQ(rig.error, DriveError::Failed);
+        const std::string text = rig.drive->errorText(rig.error);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
+}
+
 TEST_F(CueSheets, TitlesPerformersAndPreEmphasisComeFromTheSheet) {
     writeBin("album.bin", 0, 300);
     const QByteArray tracks = "FILE \"album.bin\" BINARY\n"
