@@ -210,21 +210,20 @@ struct OpenedFile {
 std::string OpenDataFile(const fs::path& directory, const CueFile& named, OpenedFile& opened) {
     const std::string name = Quoted(named.name);
     if (named.type == CueFile::Type::Other)
-        return "the file " + name + " it names is of the type " + named.typeWord +
-               ", which is not CD audio";
+        return "it names " + name + " as " + named.typeWord + ", which is not CD audio";
     const std::optional<fs::path> path = Resolve(directory, named.name);
     if (!path)
-        return "the file " + name + " it names is missing";
+        return "the file " + name + " that it names is missing";
     std::string why;
     uint64_t size = 0;
     opened.file = OpenRegular(*path, size, why);
     if (!opened.file)
-        return "the file " + name + " it names " + why;
+        return name + " " + why;
     opened.bytes = size;
     if (named.type == CueFile::Type::Wave) {
         why = ReadWaveLayout(*opened.file, size, opened.offset, opened.bytes);
         if (!why.empty())
-            return "the file " + name + " it names " + why;
+            return name + " " + why;
     }
     return {};
 }
