@@ -121,6 +121,13 @@ TEST(Deemphasis, HowTheDiscIsReadDoesNotChangeWhatIsHeard) {
     DeemphasizedSource whole(std::make_shared<MemorySource>(in), disc);
     DeemphasizedSource bySector(std::make_shared<MemorySource>(in), disc);
     EXPECT_EQ(ReadAll(bySector, 0, 64, 1), ReadAll(whole, 0, 64, 64));
+
+    // After a seek the filter starts as it does at the start of a play: nothing of where the
+    // reading came from is heard.
+    DeemphasizedSource seeking(std::make_shared<MemorySource>(in), disc);
+    DeemphasizedSource fresh(std::make_shared<MemorySource>(in), disc);
+    ReadAll(seeking, 0, 20, 16);
+    EXPECT_EQ(ReadAll(seeking, 40, 64, 16), ReadAll(fresh, 40, 64, 16));
 }
 
 TEST(Deemphasis, NoClickWhereTheFlagChanges) {
