@@ -168,6 +168,35 @@ TEST_F(CueSheets, FileLinesNameTheDataAndTrackEdgesFallOnTheirBlocks) {
     }
 }
 
+TEST_F(CueSheets, PregapsAreSilenceAndMotorolaFilesAreBigEndian) {
+    writeBin("album.bin", 0, 200);
+    // The same audio with every sample's bytes swapped.
+    QFile little(path("album.bin")), big(path("album.be"));
+    ASSERT_TRUE(little.open(QIODevice::ReadOnly) && big.open(QIODevice::WriteOnly));
+    QByteArray bytes = little.readAll();
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    big.write(bytes);
+    big.close();
+
+    // Track 2 starts at block 100 of the file, after 20 blocks of silence that no file holds.
+    std::vector<int16_t> disc = ImageAudio(0, 100);
+    disc.resize(disc.size() + 20 * kSamplesPerSector, 0);
+    const std::vector<int16_t> rest = ImageAudio(100, 200);
+    disc.insert(disc.end(), rest.begin(), rest.end());
+    for (const char* type : {"BINARY", "MOTOROLA"}) {
+        SCOPED_TRACE(type);
+        const QByteArray file = QByteArray(type) == "BINARY" ? "album.bin" : "album.be";
+        SheetRig rig(writeSheet("gap.cue", "FILE \"" + file + "\" " + type +
+                                               "\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                               "  TRACK 02 AUDIO\n    PREGAP 00:00:20\n"
+                                               "    INDEX 01 00:01:25\n"));
+        ASSERT_EQ(rig.error, DriveError::None) << rig.drive->errorText(rig.error);
+        EXPECT_EQ(rig.hear(1, std::nullopt), disc);
+        EXPECT_EQ(rig.hear(2, std::nullopt), rest);
+    }
+}
+
 TEST_F(CueSheets, AFileThatIsMissingOrNotCdAudioIsNamedInTheMessage) {
     struct Case {
         const char* file;
