@@ -3,7 +3,9 @@
 // that takes frames at the pace of a real card and discards them): once from a sheet that
 // flags the track with pre-emphasis, once from one that does not. Running them side by side
 // gives both the same machine load. Reported: the CPU time (user + system) of each and their
-// ratio; and, apart, how long the filter alone takes for a minute of audio.
+// ratio, over three such minutes (with their median: a shared machine's load moves the
+// figures by some percent from one minute to the next); and, apart, how long the filter
+// alone takes for a minute of audio.
 
 #include "cd/deemphasis_filter.h"
 #include "cd/demo_disc_source.h"
@@ -145,6 +147,7 @@ void BM_OneMinuteWithAndWithoutDeemphasis(benchmark::State& state) {
 
 BENCHMARK(BM_OneMinuteWithAndWithoutDeemphasis)
     ->Iterations(1)
+    ->Repetitions(3)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
