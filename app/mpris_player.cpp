@@ -139,6 +139,11 @@ const MprisPlayer::TrackInfo& MprisPlayer::trackInfo() {
             info.artist = ReadText(*record, DiscRecord::kArtist).value_or(std::string());
             record->close();
         }
+        // A guest on a compilation: the track's own performer, where the disc names one.
+        if (DiscText text; device_.drive().discText(text) == DriveError::None) {
+            if (std::string performer = text.track(track).performer; !performer.empty())
+                info.artist = std::move(performer);
+        }
         const int32_t perTrack = CDControl::StatusItem | CDControl::StatusTrack;
         info.startSeconds = querySeconds(CDControl::StatusPosition, perTrack, track);
         info.lengthSeconds = querySeconds(CDControl::StatusLength, perTrack, track);

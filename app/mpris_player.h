@@ -64,9 +64,10 @@ public:
     double volume() const;
 
     // The current track from the disc record and the drive: mpris:trackid, xesam:title,
-    // xesam:album (the disc title), xesam:artist, xesam:trackNumber, mpris:length. Only the
-    // track id (the no-track path) without an audio disc. Read again when the snapshot's
-    // track or title line has changed since the last reading.
+    // xesam:album (the disc title), xesam:artist (the track's CD-Text performer, else the
+    // record's artist), xesam:trackNumber, mpris:length. Only the track id (the no-track
+    // path) without an audio disc. Read again when the snapshot's track or title line has
+    // changed since the last reading.
     QVariantMap metadata();
     // Where the play stands in the current track; 0 while stopped. One position query.
     int64_t position();

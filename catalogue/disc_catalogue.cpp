@@ -2,6 +2,7 @@
 
 #include "catalogue/ascii_case.h"
 #include "catalogue/disc_record.h"
+#include "catalogue/disc_text_import.h"
 #include "catalogue/import_locations.h"
 #include "catalogue/private_profile.h"
 #include "catalogue/store_port.h"
@@ -24,6 +25,11 @@ void WriteNewRecord(StoreKey& key, CDControl& device) {
     WriteText(key, DiscRecord::kArtist, DiscRecord::kUnknown);
     WriteText(key, DiscRecord::kPlaylist, DiscRecord::DefaultPlayList(device.NumTracks));
     DiscRecord::WriteChecked(key, 0);
+    // The disc's own titles beat the defaults; the import from other players' files, which
+    // follows on first contact, beats both.
+    DiscText text;
+    if (device.drive().discText(text) == DriveError::None)
+        DiscTextImport::Copy(key, text, device.NumTracks);
 }
 
 std::string ReadTextOrEmpty(StoreKey& key, std::string_view name) {

@@ -44,7 +44,8 @@ public:
     void setReport(std::function<void(const QString& text)> report) { report_ = std::move(report); }
 
     // Creates the record of the disc in `device` on first sight, with the default titles and
-    // play list, and loads its play order into the device. Nothing without an audio disc.
+    // play list (the titles of the disc's CD-Text where it has them), and loads its play
+    // order into the device. Nothing without an audio disc.
     void LoadDiscRecord(CDControl& device) override;
 
     // When the record at keyPath lacks the title of one of the disc's tracks, writes the

@@ -42,6 +42,10 @@ public:
     DriveError resume() override;
     DriveError openDoor() override;
     DriveError closeDoor() override;
+    DriveError discText(DiscText& text) override { return drive_.discText(text); }
+    DriveError trackPreEmphasis(int track, bool& preEmphasis) override {
+        return drive_.trackPreEmphasis(track, preEmphasis);
+    }
     DriveError identity(std::string& decimal) override { return drive_.identity(decimal); }
     std::string errorText(DriveError error) const override { return drive_.errorText(error); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cd/disc_text.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -112,6 +114,11 @@ public:
     // tells a failure through driveDoorFailed().
     virtual DriveError openDoor() = 0;
     virtual DriveError closeDoor() = 0;
+
+    // The disc's CD-Text, in UTF-8; empty texts where the disc has none.
+    virtual DriveError discText(DiscText& text) = 0;
+    // Whether track `track` (counted from 1) was mastered with pre-emphasis.
+    virtual DriveError trackPreEmphasis(int track, bool& preEmphasis) = 0;
 
     // The disc identity in decimal, stable across runs and backends (DiscIdentity()).
     virtual DriveError identity(std::string& decimal) = 0;

@@ -347,6 +347,23 @@ DriveError VirtualDrive::identity(std::string& decimal) {
     return DriveError::None;
 }
 
+DriveError VirtualDrive::discText(DiscText& text) {
+    if (const DriveError error = s_->usable(true); error != DriveError::None)
+        return error;
+    text = s_->readable()->text;
+    return DriveError::None;
+}
+
+DriveError VirtualDrive::trackPreEmphasis(int track, bool& preEmphasis) {
+    if (const DriveError error = s_->usable(true); error != DriveError::None)
+        return error;
+    const DiscToc& disc = *s_->readable();
+    if (track < 1 || track > disc.trackCount())
+        return DriveError::OutOfRange;
+    preEmphasis = disc.tracks[track - 1].preEmphasis;
+    return DriveError::None;
+}
+
 std::string VirtualDrive::errorText(DriveError error) const {
     return DefaultDriveErrorText(error);
 }

@@ -54,7 +54,7 @@ public:
     VirtualDrive(const VirtualDrive&) = delete;
     VirtualDrive& operator=(const VirtualDrive&) = delete;
 
-    // The demo disc: a dozen audio tracks of varied lengths.
+    // The demo disc: a dozen audio tracks of varied lengths, with CD-Text.
     static DiscToc DemoDisc();
 
     // What a user does with the tray. A disc inserted with the door open is taken in when the
@@ -102,6 +102,8 @@ public:
     DriveError resume() override;
     DriveError openDoor() override;
     DriveError closeDoor() override;
+    DriveError discText(DiscText& text) override;
+    DriveError trackPreEmphasis(int track, bool& preEmphasis) override;
     DriveError identity(std::string& decimal) override;
     std::string errorText(DriveError error) const override;
 

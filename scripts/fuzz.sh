@@ -8,7 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-20}
-targets=(fuzz_play_list fuzz_private_profile fuzz_titles_file fuzz_font_file fuzz_image_sheets)
+targets=(fuzz_play_list fuzz_private_profile fuzz_titles_file fuzz_font_file fuzz_image_sheets
+  fuzz_cue_sheet)
 
 generator=()
 [ -f "$build/CMakeCache.txt" ] || { command -v ninja >/dev/null && generator=(-G Ninja); }

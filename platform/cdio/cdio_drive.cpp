@@ -250,6 +250,24 @@ DriveError CdioDrive::identity(std::string& decimal) {
     return error;
 }
 
+DriveError CdioDrive::discText(DiscText& text) {
+    DriveError error;
+    if (const DiscSession* d = disc(error))
+        text = d->toc.text;
+    return error;
+}
+
+DriveError CdioDrive::trackPreEmphasis(int track, bool& preEmphasis) {
+    DriveError error;
+    const DiscSession* d = disc(error);
+    if (!d)
+        return error;
+    if (track < 1 || track > d->toc.trackCount())
+        return DriveError::OutOfRange;
+    preEmphasis = d->toc.tracks[track - 1].preEmphasis;
+    return DriveError::None;
+}
+
 std::string CdioDrive::errorText(DriveError error) const {
     std::string text =
         error == detailed_ && !detailText_.empty() ? detailText_ : DefaultDriveErrorText(error);

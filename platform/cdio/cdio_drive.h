@@ -48,6 +48,8 @@ public:
     DriveError resume() override;
     DriveError openDoor() override;
     DriveError closeDoor() override;
+    DriveError discText(DiscText& text) override;
+    DriveError trackPreEmphasis(int track, bool& preEmphasis) override;
     DriveError identity(std::string& decimal) override;
     std::string errorText(DriveError error) const override;
 

@@ -1,5 +1,7 @@
 #include "platform/cdio/cdio_toc.h"
 
+#include "platform/cdio/cdio_text.h"
+
 #include <cdio/cdio.h>
 
 std::optional<DiscToc> ReadCdioToc(CdIo_t* cdio, std::string& error) {
@@ -21,13 +23,17 @@ std::optional<DiscToc> ReadCdioToc(CdIo_t* cdio, std::string& error) {
         }
         const bool audio =
             cdio_get_track_format(cdio, static_cast<track_t>(track)) == TRACK_FORMAT_AUDIO;
-        toc.tracks.push_back(DiscTrack{start, audio});
+        const bool preEmphasis =
+            audio &&
+            cdio_get_track_preemphasis(cdio, static_cast<track_t>(track)) == CDIO_TRACK_FLAG_TRUE;
+        toc.tracks.push_back(DiscTrack{start, audio, preEmphasis});
     }
     toc.leadOutLba = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
     if (toc.leadOutLba == CDIO_INVALID_LSN || toc.leadOutLba <= toc.tracks.back().startLba) {
         error = "The table of contents ends before its last track.";
         return std::nullopt;
     }
+    toc.text = ReadCdioText(cdio, first, count, UserLanguage());
     return toc;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/cdio/digital_disc_playback.h"
 
+#include "cd/deemphasized_source.h"
+
 DigitalDiscPlayback::DigitalDiscPlayback(AudioSink& sink)
     : engine_(sink, [this](PlayNotice notice) {
           if (handler_)
@@ -14,7 +16,7 @@ DriveError DigitalDiscPlayback::play(const DiscSession& disc, int firstLba, int 
                                      std::chrono::milliseconds fadeIn) {
     if (!disc.audio)
         return DriveError::Unsupported;
-    engine_.play(disc.audio, firstLba, endLba, fadeIn);
+    engine_.play(WithDeemphasis(disc.audio, disc.toc), firstLba, endLba, fadeIn);
     return DriveError::None;
 }
 

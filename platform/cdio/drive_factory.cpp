@@ -46,7 +46,7 @@ void AddDriveOptions(QCommandLineParser& parser) {
                       QStringLiteral("device")});
     parser.addOption({kImage,
                       QStringLiteral("Play the disc image <file>: a .cue sheet (with the .bin "
-                                     "of the same name), a cdrdao .toc or a Nero .nrg."),
+                                     "or .wav files it names), a cdrdao .toc or a Nero .nrg."),
                       QStringLiteral("file")});
     parser.addOption({kVirtual, QStringLiteral("Play the demo disc in a virtual drive.")});
     parser.addOption({kAnalog, QStringLiteral("Let the CD drive play to its own audio output "

@@ -14,7 +14,7 @@ struct DriveChoice {
     enum class Kind {
         FirstDrive, // nothing chosen: the first CD drive found, else the virtual drive
         Drive,      // a CD drive by its device, e.g. /dev/sr0
-        Image,      // a disc image: .cue (with its .bin), .toc or .nrg
+        Image,      // a disc image: .cue (with the files it names), .toc or .nrg
         Virtual,    // the virtual drive with its demo disc
     };
     Kind kind = Kind::FirstDrive;

@@ -2,6 +2,7 @@
 
 #include "platform/cdio/cdio_log.h"
 #include "platform/cdio/cdio_toc.h"
+#include "platform/cdio/cue_image.h"
 #include "platform/cdio/image_probe.h"
 #include "platform/cdio/image_sheet.h"
 #include "platform/cdio/plain_sector_source.h"
@@ -224,6 +225,27 @@ std::string ReadImageSafely(const ImagePlan& plan, ImageRead& read) {
     return why;
 }
 
+// A sheet as its FILE lines say, read by our own reader: libcdio would play the .bin named
+// like the sheet, whatever the sheet names. A .bin plays through the sheet beside it.
+std::string ReadSheetImage(const fs::path& path, ImageKind kind, CueImage& cue) {
+    const std::string name = path.string();
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return "it does not exist";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    std::string sheet = name;
+    if (kind == ImageKind::Bin) {
+        sheet = PairedImageFile(name, kind);
+        if (sheet.empty())
+            return "a data file's name must end in .bin or .BIN";
+        if (::stat(sheet.c_str(), &info) != 0)
+            return "a .bin plays through the sheet " + Quoted(fs::path(sheet).filename().string()) +
+                   " beside it, which does not exist";
+    }
+    return OpenCueImage(sheet, cue);
+}
+
 } // namespace
 
 std::shared_ptr<CdIo_t> OpenDiscImage(const std::string& path, std::string& error) {
@@ -244,6 +266,15 @@ DriveError ImageDisc::open() {
     InstallCdioLogHandler();
     const fs::path path = fs::absolute(path_);
     const std::string name = "The disc image " + Quoted(path.filename().string());
+    if (const ImageKind kind = ImageKindOf(path.string());
+        kind == ImageKind::Cue || kind == ImageKind::Bin) {
+        CueImage cue;
+        if (std::string why = ReadSheetImage(path, kind, cue); !why.empty()) {
+            error_ = name + " cannot be read: " + why + ".";
+            return DriveError::Failed;
+        }
+        return take(std::move(cue.toc), std::move(cue.audio));
+    }
     ImagePlan plan;
     std::string why = PlanImage(path, plan);
     if (!why.empty()) {
@@ -260,9 +291,14 @@ DriveError ImageDisc::open() {
         error_ = name + " cannot be read: " + why + (why.back() == '.' ? "" : ".");
         return DriveError::Failed;
     }
+    auto audio = std::make_shared<PlainSectorSource>(read.image, read.toc.leadOutLba);
+    return take(std::move(read.toc), std::move(audio));
+}
+
+DriveError ImageDisc::take(DiscToc toc, std::shared_ptr<SectorSource> audio) {
     auto session = std::make_shared<DiscSession>();
-    session->audio = std::make_shared<PlainSectorSource>(read.image, read.toc.leadOutLba);
-    session->toc = std::move(read.toc);
+    session->audio = std::move(audio);
+    session->toc = std::move(toc);
     session->serial = ++serial_;
     session_ = std::move(session);
     error_.clear();

@@ -11,13 +11,15 @@ typedef struct _CdIo CdIo_t;
 // ImageDisc makes; null with `error` set (a clause in words) when it cannot be read.
 std::shared_ptr<CdIo_t> OpenDiscImage(const std::string& path, std::string& error);
 
-// A disc image: a .cue sheet with its .bin (the .bin named like the .cue), a cdrdao .toc
-// or a Nero .nrg. Always ready while open; it has no tray.
+// A disc image: a .cue sheet with the files it names (CueImage; a .bin plays through the
+// sheet named like it), a cdrdao .toc or a Nero .nrg. Always ready while open; it has no
+// tray.
 //
-// Opening checks the image's files first (only regular files, a sheet that names what it
-// needs, a sound Nero layout) and lets libcdio read it first in a child process, so that a
-// hostile image gives a message instead of ending or freezing the program. An image that
-// failed is read again only once one of its files has changed.
+// A sheet is read by our own reader, which opens regular files only. A .toc or .nrg has its
+// files checked first (only regular files, a sheet that names what it needs, a sound Nero
+// layout) and libcdio reads it first in a child process, so that a hostile image gives a
+// message instead of ending or freezing the program. An image that failed is read again only
+// once one of its files has changed.
 class ImageDisc final : public DiscAccess {
 public:
     explicit ImageDisc(std::string path);
@@ -32,6 +34,9 @@ public:
     std::string lastError() const override { return error_; }
 
 private:
+    // The disc is ready: a new session of it.
+    DriveError take(DiscToc toc, std::shared_ptr<SectorSource> audio);
+
     const std::string path_;
     std::shared_ptr<const DiscSession> session_;
     uint64_t serial_ = 0;

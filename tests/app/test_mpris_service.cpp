@@ -276,6 +276,21 @@ TEST_F(MediaControls, MetadataComesFromTheDiscRecord) {
     EXPECT_EQ(m.value("mpris:length").toLongLong(), 96 * kSecond);
 }
 
+TEST_F(MediaControls, TheArtistIsTheTracksOwnPerformerWhereTheDiscNamesOne) {
+    startPlayer(); // the demo disc: a guest performer on track 4, its CD-Text in the record
+    {
+        const auto record =
+            player().store().openKey(DiscRecord::KeyPath(player().device().GetInfo()));
+        ASSERT_TRUE(record);
+        WriteText(*record, DiscRecord::kArtist, "Edited Artist");
+    }
+    for (const auto& [track, artist] : {std::pair{4, "Dana Oszillo"}, {3, "Edited Artist"}}) {
+        SCOPED_TRACE(track);
+        player().panel().Command(ControlId::TrackOne + track - 1);
+        EXPECT_EQ(metadata().value("xesam:artist").toStringList(), QStringList{artist});
+    }
+}
+
 TEST_F(MediaControls, WithoutADiscThereIsNoTrack) {
     TestPlayerOptions options;
     options.disc = std::nullopt;

@@ -38,7 +38,11 @@ std::string RecordKey(TestPlayer& player) {
 }
 
 TEST(TracksPopup, ListsTheRecordsTitlesAndChecksTheCurrentTrack) {
-    TestPlayer player;
+    DiscToc disc = VirtualDrive::DemoDisc();
+    disc.text = DiscText{}; // the record's default titles, not the disc's own
+    TestPlayerOptions options;
+    options.disc = std::move(disc);
+    TestPlayer player(options);
     player.detectDisc();
     {
         auto record = player.store().createKey(RecordKey(player));

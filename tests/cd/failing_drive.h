@@ -73,6 +73,12 @@ public:
     DriveError closeDoor() override {
         return pass("closeDoor", [&] { return inner_.closeDoor(); });
     }
+    DriveError discText(DiscText& text) override {
+        return pass("discText", [&] { return inner_.discText(text); });
+    }
+    DriveError trackPreEmphasis(int t, bool& p) override {
+        return pass("trackPreEmphasis", [&] { return inner_.trackPreEmphasis(t, p); });
+    }
     DriveError identity(std::string& decimal) override {
         return pass("identity", [&] {
             if (identityText) {

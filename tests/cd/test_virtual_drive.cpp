@@ -375,7 +375,7 @@ TEST_F(VirtualDriveTest, DoorAndTray) {
     EXPECT_EQ(drive.disc(), nullptr);
 
     // A disc put in while the door is open is read once the door closes.
-    drive.insertDisc(DiscToc{1, {{0, true}, {4500, true}, {9000, true}}, 20000});
+    drive.insertDisc(DiscToc{1, {{0, true}, {4500, true}, {9000, true}}, 20000, {}});
     EXPECT_EQ(mode(), DriveMode::Open);
     ASSERT_EQ(drive.closeDoor(), DriveError::None);
     EXPECT_EQ(mode(), DriveMode::Stopped);
@@ -392,7 +392,7 @@ TEST_F(VirtualDriveTest, DoorAndTray) {
 
     // A disc whose first track is data is read, but it is no audio disc and does not play there.
     drive.faults().spinUp = 2s;
-    drive.insertDisc(DiscToc{1, {{0, false}, {30000, true}}, 60000});
+    drive.insertDisc(DiscToc{1, {{0, false}, {30000, true}}, 60000, {}});
     EXPECT_EQ(mode(), DriveMode::NotReady);
     EXPECT_EQ(drive.ready(flag), DriveError::None);
     EXPECT_FALSE(flag);

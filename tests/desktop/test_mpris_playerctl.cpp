@@ -185,13 +185,16 @@ TEST_F(MediaKeys, PlayerctlDrivesThePlayer) {
     playerctl({QStringLiteral("play")});
     EXPECT_EQ(status(), "Playing");
     EXPECT_EQ(metadata("xesam:trackNumber"), "1");
-    EXPECT_EQ(metadata("xesam:title"), "Track 1");
+    // The demo disc's CD-Text.
+    EXPECT_EQ(metadata("xesam:title"), "Overture in Sine");
+    EXPECT_EQ(metadata("xesam:album"), "Test Tones");
+    EXPECT_EQ(metadata("xesam:artist"), "The Oscillators");
     EXPECT_EQ(metadata("mpris:trackid"), "'/org/spindlo/track/1'");
 
     playerctl({QStringLiteral("next")});
     EXPECT_EQ(status(), "Playing");
     EXPECT_EQ(metadata("xesam:trackNumber"), "2");
-    EXPECT_EQ(metadata("xesam:title"), "Track 2");
+    EXPECT_EQ(metadata("xesam:title"), "Four Minutes Ten");
     EXPECT_EQ(metadata("mpris:length"), "250000000"); // 4:10
 
     // An absolute position (SetPosition), then a relative one (Seek); the track runs on.

@@ -51,7 +51,8 @@ TEST_F(TimerCycleTest, StartingWithoutADiscWaitsThenTakesInTheFirstDiscAndPlaysI
     EXPECT_EQ(RecordText(*player, DiscRecord::kCount), "12");
     EXPECT_EQ(state().PlayOnStart, 1);
     EXPECT_EQ(state().SwitchLength, 5);
-    EXPECT_EQ(panel().TitleLine()->text(), QStringLiteral("Unknown / Unknown"));
+    // The demo disc's CD-Text gives its titles at first sight.
+    EXPECT_EQ(panel().TitleLine()->text(), QStringLiteral("Test Tones / The Oscillators"));
     // The first disc plays from its current track.
     EXPECT_EQ(Requests(), (std::vector<std::string>{"play 1 00:00 to 2 00"}));
     EXPECT_EQ(device().Playing, 1);

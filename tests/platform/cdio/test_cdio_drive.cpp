@@ -20,7 +20,7 @@ class ReadyDisc final : public DiscAccess {
 public:
     explicit ReadyDisc(Calls& calls) : calls_(calls) {
         auto session = std::make_shared<DiscSession>();
-        session->toc = DiscToc{1, {{0, true}, {4500, true}}, 9000};
+        session->toc = DiscToc{1, {{0, true}, {4500, true}}, 9000, {}};
         session_ = std::move(session);
     }
     DriveError open() override {
@@ -46,7 +46,7 @@ class TrayDisc final : public DiscAccess {
 public:
     TrayDisc() {
         auto session = std::make_shared<DiscSession>();
-        session->toc = DiscToc{1, {{0, true}}, 9000};
+        session->toc = DiscToc{1, {{0, true}}, 9000, {}};
         session_ = std::move(session);
     }
     DriveError open() override { return DriveError::None; }

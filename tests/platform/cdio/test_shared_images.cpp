@@ -1,4 +1,6 @@
+#include "cd/disc_identity.h"
 #include "platform/cdio/cdio_drive.h"
+#include "platform/cdio/cdio_toc.h"
 #include "platform/cdio/digital_disc_playback.h"
 #include "platform/cdio/image_disc.h"
 #include "support/recording_sink.h"
@@ -153,4 +155,38 @@ TEST_F(SharedImages, AudioImagesPlayTheBytesOfTheirBin) {
         const std::vector<int16_t> expected(disc.begin() + c.firstBlock * 1176, disc.end());
         EXPECT_EQ(opened.sink->heard(), expected);
     }
+}
+
+// The sheets are read by our own reader; the discs must stay the ones libcdio made of them,
+// or the records users have would no longer be found.
+TEST_F(SharedImages, SheetsReadAsLibcdioReadsThem) {
+    for (const char* name : {"cdda.cue", "cdda_4_5.cue"}) {
+        SCOPED_TRACE(name);
+        Opened opened = Open(name);
+        ASSERT_EQ(opened.error, DriveError::None) << opened.drive->errorText(opened.error);
+        std::string error;
+        const std::shared_ptr<CdIo_t> image =
+            OpenDiscImage(kData.filePath(name).toStdString(), error);
+        ASSERT_TRUE(image) << error;
+        const std::optional<DiscToc> toc = ReadCdioToc(image.get(), error);
+        ASSERT_TRUE(toc) << error;
+
+        std::string identity;
+        EXPECT_EQ(opened.drive->identity(identity), DriveError::None);
+        EXPECT_EQ(identity, std::to_string(DiscIdentity(*toc)));
+        DiscText text;
+        EXPECT_EQ(opened.drive->discText(text), DriveError::None);
+        EXPECT_EQ(text, toc->text);
+        for (int track = 1; track <= toc->trackCount(); ++track) {
+            bool preEmphasis = true;
+            EXPECT_EQ(opened.drive->trackPreEmphasis(track, preEmphasis), DriveError::None);
+            EXPECT_EQ(preEmphasis, toc->tracks[track - 1].preEmphasis);
+        }
+    }
+    Opened cdda = Open("cdda.cue");
+    DiscText text;
+    EXPECT_EQ(cdda.drive->discText(text), DriveError::None);
+    EXPECT_EQ(text, (DiscText{"Join us now we have the software",
+                              "Richard Stallman",
+                              {{"Soft", "Richard S"}}}));
 }

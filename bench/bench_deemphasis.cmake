@@ -1,0 +1,4 @@
+target_link_libraries(bench_deemphasis PRIVATE spindlo_platform_cdio spindlo_platform_alsa)
+target_compile_definitions(bench_deemphasis PRIVATE
+  SPINDLO_PACED_PLUGIN="$<TARGET_FILE:spindlo_paced_pcm>")
+add_dependencies(bench_deemphasis spindlo_paced_pcm)
