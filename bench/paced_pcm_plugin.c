@@ -30,14 +30,14 @@ static uint64_t now_ns(void) {
 }
 
 static void arm(paced_t* p, int on) {
-    struct itimerspec spec = {{0, 0}, {0, 0}};
+    struct itimerspec timing = {{0, 0}, {0, 0}};
     if (on) {
         const uint64_t ns = (uint64_t)p->io.period_size * 1000000000u / p->io.rate;
-        spec.it_interval.tv_sec = (time_t)(ns / 1000000000u);
-        spec.it_interval.tv_nsec = (long)(ns % 1000000000u);
-        spec.it_value = spec.it_interval;
+        timing.it_interval.tv_sec = (time_t)(ns / 1000000000u);
+        timing.it_interval.tv_nsec = (long)(ns % 1000000000u);
+        timing.it_value = timing.it_interval;
     }
-    timerfd_settime(p->timer, 0, &spec, NULL);
+    timerfd_settime(p->timer, 0, &timing, NULL);
 }
 
 /* Returns 1 when the due position lies past what was written: the card ran dry. */
