@@ -29,6 +29,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,14 +179,20 @@ Run Measure(const std::vector<std::string>& command, const std::vector<std::stri
     // An orderly end, but never a wait without bound.
     int status = 0;
     rusage usage{};
+    // Its output is read until it closes, and its end is waited for on a process descriptor,
+    // so the wait wakes for either and never spins.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const int ending = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    pollfd waits[2] = {{out[0], POLLIN, 0}, {ending, POLLIN, 0}};
     pid_t ended = 0;
     while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0 &&
            std::chrono::steady_clock::now() < deadline) {
-        pollfd readable{out[0], POLLIN, 0};
-        if (poll(&readable, 1, 10) > 0 && read(out[0], buffer, sizeof buffer) <= 0)
-            usleep(1000);
+        if (poll(waits, 2, 10) > 0 && (waits[0].revents & (POLLIN | POLLHUP)) &&
+            read(out[0], buffer, sizeof buffer) <= 0)
+            waits[0].fd = -1; // closed: from now on only the end is waited for
     }
+    if (ending >= 0)
+        close(ending);
     if (ended == 0) {
         kill(pid, SIGKILL);
         wait4(pid, &status, 0, &usage);
