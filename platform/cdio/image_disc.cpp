@@ -107,14 +107,27 @@ std::string CheckNrg(const std::string& path) {
     return why;
 }
 
-// Checks the files of the image at `path` (absolute) without handing any to libcdio.
-std::string PlanImage(const fs::path& path, ImagePlan& plan) {
-    const std::string name = path.string();
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// Why the image named on the command line cannot be opened as a file; empty when it can.
+// stat, never open: a FIFO would block the open.
+std::string CheckImageFile(const std::string& name) {
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0)
         return "it does not exist";
     if (!S_ISREG(info.st_mode))
         return "it is not a regular file";
+    return {};
+}
+
+// Checks the files of the image at `path` (absolute) without handing any to libcdio.
+std::string PlanImage(const fs::path& path, ImagePlan& plan) {
+    const std::string name = path.string();
+    if (std::string why = CheckImageFile(name); !why.empty())
+        return why;
     const ImageKind kind = ImageKindOf(name);
     switch (kind) {
     case ImageKind::Cue:
@@ -124,7 +137,7 @@ std::string PlanImage(const fs::path& path, ImagePlan& plan) {
             return kind == ImageKind::Cue ? "a sheet's name must end in .cue or .CUE"
                                           : "a data file's name must end in .bin or .BIN";
         const std::string pairName = fs::path(pair).filename().string();
-        if (kind == ImageKind::Bin && ::stat(pair.c_str(), &info) != 0)
+        if (kind == ImageKind::Bin && !Exists(pair))
             return "a .bin plays through the sheet " + Quoted(pairName) +
                    " beside it, which does not exist";
         const std::string& bin = kind == ImageKind::Cue ? pair : name;
@@ -229,17 +242,14 @@ std::string ReadImageSafely(const ImagePlan& plan, ImageRead& read) {
 // like the sheet, whatever the sheet names. A .bin plays through the sheet beside it.
 std::string ReadSheetImage(const fs::path& path, ImageKind kind, CueImage& cue) {
     const std::string name = path.string();
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0)
-        return "it does not exist";
-    if (!S_ISREG(info.st_mode))
-        return "it is not a regular file";
+    if (std::string why = CheckImageFile(name); !why.empty())
+        return why;
     std::string sheet = name;
     if (kind == ImageKind::Bin) {
         sheet = PairedImageFile(name, kind);
         if (sheet.empty())
             return "a data file's name must end in .bin or .BIN";
-        if (::stat(sheet.c_str(), &info) != 0)
+        if (struct stat info{}; ::stat(sheet.c_str(), &info) != 0)
             return "a .bin plays through the sheet " + Quoted(fs::path(sheet).filename().string()) +
                    " beside it, which does not exist";
     }
