@@ -1,17 +1,17 @@
 #include "fuzz_check.h"
 #include "platform/cdio/cue_sheet.h"
 
-#include <QByteArray>
-#include <QString>
+#include <QByteArrayView>
 
 #include <cstdint>
 #include <string>
 
 namespace {
 
+// Not a round trip through QString: its decoder drops a leading byte order mark, which is
+// a valid character in a title.
 bool ValidUtf8(const std::string& text) {
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
+    return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
 }
 
 } // namespace

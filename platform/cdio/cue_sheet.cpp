@@ -83,20 +83,37 @@ std::optional<int> Msf(std::string_view text) {
     return (*minutes * kSecondsPerMinute + *seconds) * kBlocksPerSecond + *frames;
 }
 
+// Strict: overlong forms, surrogates and code points past U+10FFFF are not UTF-8, so a
+// Latin-1 sheet that happens to contain such bytes is read as Latin-1.
 bool ValidUtf8(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i++]);
+        if (lead < 0x80)
+            continue;
         size_t follow = 0;
-        if (lead >= 0xc2 && lead <= 0xdf)
+        unsigned char low = 0x80, high = 0xbf; // the range of the first continuation byte
+        if (lead >= 0xc2 && lead <= 0xdf) {
             follow = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
+        } else if (lead >= 0xe0 && lead <= 0xef) {
             follow = 2;
-        else if (lead >= 0xf0 && lead <= 0xf4)
+            if (lead == 0xe0)
+                low = 0xa0;
+            else if (lead == 0xed)
+                high = 0x9f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
             follow = 3;
-        else if (lead >= 0x80)
+            if (lead == 0xf0)
+                low = 0x90;
+            else if (lead == 0xf4)
+                high = 0x8f;
+        } else {
             return false;
+        }
         if (bytes.size() - i < follow)
+            return false;
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        if (first < low || first > high)
             return false;
         for (; follow > 0; --follow)
             if ((static_cast<unsigned char>(bytes[i++]) & 0xc0) != 0x80)

@@ -6,6 +6,7 @@
 #include "core/player_state.h"
 #include "disc_images.h"
 #include "platform/cdio/cdio_drive.h"
+#include "platform/cdio/cue_sheet.h"
 #include "platform/cdio/digital_disc_playback.h"
 #include "platform/cdio/image_disc.h"
 #include "platform/sqlite/sqlite_store.h"
@@ -284,6 +285,26 @@ TEST_F(CueSheets, TitlesPerformersAndPreEmphasisComeFromTheSheet) {
         bool preEmphasis = false;
         EXPECT_EQ(rig.drive->trackPreEmphasis(4, preEmphasis), DriveError::OutOfRange);
     }
+}
+
+// Bytes that only look like UTF-8 (overlong, a surrogate, past U+10FFFF, cut short) make
+// the sheet Latin-1; valid UTF-8 is kept as it is, a byte order mark inside a text too.
+TEST(CueSheetText, OnlyStrictUtf8IsKeptAndEverythingElseIsReadAsLatin1) {
+    const struct {
+        std::string_view bytes;
+        std::string_view utf8;
+    } cases[] = {
+        {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+        {"\xef\xbb\xbf Band", "\xef\xbb\xbf Band"},
+        {"\xf0\x9f\x8e\xb5", "\xf0\x9f\x8e\xb5"},
+        {"\xe0\x80\xaf", "\xc3\xa0\xc2\x80\xc2\xaf"},
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},
+        {"Caf\xe9", "Caf\xc3\xa9"},
+        {"\xc3", "\xc3\x83"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetTextToUtf8(c.bytes), c.utf8) << c.bytes;
 }
 
 TEST_F(CueSheets, ACdTextFileNamedByTheSheetGivesTheTextsTheSheetLeavesOut) {
