@@ -188,9 +188,12 @@ int main(int argc, char** argv) {
     prompter.setOwner(player.Frame());
     QObject::connect(&instance, &SingleInstance::activationRequested, player.Frame(),
                      &TSDIDecFrame::ActivateInstance);
-    // Qt ends the program when the last visible window closes; a hidden one counts too here.
-    QObject::connect(player.Frame(), &TSDIDecFrame::Closed, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // The frame's close ends the program, hidden or not, but only once the messages of its
+    // final save have been read: Qt's own end at the last window would close them unseen.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(
+        player.Frame(), &TSDIDecFrame::Closed, &application,
+        [&] { prompter.whenAllSeen(&QCoreApplication::quit); }, Qt::QueuedConnection);
     // A signal or the end of the session closes as Exit does: the close query saves.
     EndRequests ends;
     QObject::connect(&ends, &EndRequests::endRequested, player.Frame(),

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace {
 QMessageBox::Icon toQt(PromptIcon icon) {
     switch (icon) {
@@ -50,6 +52,20 @@ void QtPrompter::showNext() {
     }
     if (shown_)
         shown_->open();
+    else
+        runIfAllSeen();
+}
+
+void QtPrompter::whenAllSeen(std::function<void()> then) {
+    whenAllSeen_ = std::move(then);
+    runIfAllSeen();
+}
+
+void QtPrompter::runIfAllSeen() {
+    std::erase_if(waiting_, [](const QPointer<QMessageBox>& box) { return box.isNull(); });
+    if (shown_ || !waiting_.empty() || !whenAllSeen_)
+        return;
+    std::exchange(whenAllSeen_, {})();
 }
 
 bool QtPrompter::ask(const QString& text, const QString& caption) {

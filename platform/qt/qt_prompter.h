@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <functional>
 
 class QMessageBox;
 class QWidget;
@@ -24,10 +25,17 @@ public:
     void beginWait() override;
     void endWait() override;
 
+    // Runs `then` once no message is shown or waiting: at once when none is, else when the
+    // user has closed the last one. The program's end goes through here, so a message from
+    // its final save (a store that could not be written) is read before the process ends.
+    void whenAllSeen(std::function<void()> then);
+
 private:
     void showNext();
+    void runIfAllSeen();
 
     QWidget* owner_ = nullptr;
     QPointer<QMessageBox> shown_;
     std::deque<QPointer<QMessageBox>> waiting_;
+    std::function<void()> whenAllSeen_;
 };

@@ -47,4 +47,28 @@ TEST(QtPrompter, MessageBoxesNeverStack) {
     EXPECT_EQ(VisibleBoxes().front()->text(), "Again.");
 }
 
+// The program's end waits for the messages of its final save: a failure told after the
+// event loop ended would never be seen.
+TEST(QtPrompter, TheEndWaitsUntilEveryMessageIsClosed) {
+    QWidget owner;
+    owner.show();
+    QtPrompter prompter;
+    prompter.setOwner(&owner);
+    int ends = 0;
+    prompter.whenAllSeen([&] { ++ends; });
+    EXPECT_EQ(ends, 1) << "nothing to read: the end comes at once";
+
+    prompter.showMessage("Your settings could not be saved.", "Spindlo", PromptIcon::Warning);
+    prompter.showMessage("The disc record could not be saved.", "Spindlo", PromptIcon::Warning);
+    prompter.whenAllSeen([&] { ++ends; });
+    for (int box = 0; box < 2; ++box) {
+        QApplication::processEvents();
+        EXPECT_EQ(ends, 1) << "ended with a message unread";
+        ASSERT_EQ(VisibleBoxes().size(), 1);
+        VisibleBoxes().front()->accept();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ends, 2);
+}
+
 } // namespace
