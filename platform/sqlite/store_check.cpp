@@ -56,8 +56,9 @@ std::optional<StoreCheck::Verdict> StoreCheck::check(sqlite3* db) {
     std::string answer;
     if (result == SQLITE_OK) {
         result = sqlite3_step(check);
-        if (result == SQLITE_ROW)
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        const unsigned char* text = result == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+        if (text)
+            answer = reinterpret_cast<const char*>(text);
     }
     {
         const std::lock_guard lock(mutex_);
