@@ -1,12 +1,14 @@
 // The store with a catalogue of 1,000 to 100,000 disc records: opening it after a clean close
-// (no check) and after a crash (the quick check), beside the full integrity check that every
-// open once ran, and the growth with the number of records; one walk over the records' names,
-// and beside it, on fewer records, the walk that seeks every index from the start, as a store
-// without continuation would.
+// (no check) and after a crash (usable at once, its quick check on a thread of its own; and,
+// apart, the time until that check's verdict is in), beside the full integrity check that
+// every open once ran, and the growth with the number of records; one walk over the records'
+// names, and beside it, on fewer records, the walk that seeks every index from the start, as a
+// store without continuation would.
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/sqlite/store_file.h"
 #include "side_by_side.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -91,6 +93,26 @@ BENCHMARK_CAPTURE(BM_OpenStore, after_crash, Closed::ByACrash)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
+// After a crash, from the open to the check's verdict delivered on this thread: the work that
+// left the GUI thread's way.
+void BM_OpenAndCheckAfterACrash(benchmark::State& state) {
+    const std::string& path = FilledStore(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetClosedCleanly(path);
+        state.ResumeTiming();
+        auto store = SqliteStore::open(path);
+        if (!store || !store->checking())
+            state.SkipWithError("the store did not open for a check");
+        while (store && store->checking())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenAndCheckAfterACrash)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The reference: opening the file and running the full integrity check, as every open did.
 void BM_OpenWithIntegrityCheck(benchmark::State& state) {
     const std::string& path = FilledStore(int(state.range(0)));
@@ -142,12 +164,18 @@ BENCHMARK(BM_EnumerateSubkeysByOffset)->Arg(5000)->Unit(benchmark::kMillisecond)
 } // namespace
 
 int main(int argc, char** argv) {
+    // The check's verdict comes through the event loop.
+    QCoreApplication application(argc, argv);
     // n log n from 1,000 to 100,000 records is 100 × log(100000) / log(1000) ≈ 167.
     return RunSideBySide(
         argc, argv,
         {{"open, clean ÷ full check (100,000)", "BM_OpenStore/clean/100000",
           "BM_OpenWithIntegrityCheck/100000", "goal: open < 20 ms"},
          {"open, after a crash ÷ full check (100,000)", "BM_OpenStore/after_crash/100000",
+          "BM_OpenWithIntegrityCheck/100000", ""},
+         {"open, after a crash ÷ clean (100,000)", "BM_OpenStore/after_crash/100000",
+          "BM_OpenStore/clean/100000", "goal: about 1, open < 20 ms"},
+         {"check off the GUI thread ÷ full check", "BM_OpenAndCheckAfterACrash/100000",
           "BM_OpenWithIntegrityCheck/100000", ""},
          {"open, clean: 100,000 ÷ 1,000 records", "BM_OpenStore/clean/100000",
           "BM_OpenStore/clean/1000", "n log n: 167"},

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -116,9 +117,11 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& give
             *trouble = why;
         return nullptr;
     };
+    StoreFileState state = StoreFileState::Empty;
     if (path != ":memory:") {
         StoreTrouble fileTrouble = StoreTrouble::CannotOpen;
-        switch (PrepareStoreFile(path, &fileTrouble)) {
+        state = PrepareStoreFile(path, &fileTrouble);
+        switch (state) {
         case StoreFileState::NotAStore:
             return failed(StoreTrouble::Damaged);
         case StoreFileState::Unavailable:
@@ -150,13 +153,21 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& give
     if (!connection->checkOrCreateSchema(&failure))
         return failure == SQLITE_OK ? failed(StoreTrouble::Damaged) : failedWith(failure);
     // Only a store that was not closed cleanly can hold half a write; the quick check finds
-    // every damaged page, and leaves the indices' agreement with their tables unchecked.
+    // every damaged page, and leaves the indices' agreement with their tables unchecked. In
+    // WAL mode it is left to a reader of its own, so that the store is in use at once; a file
+    // in the rollback journal is checked here, before the switch to WAL writes its header, and
+    // since a reader there would hold up every commit while it reads.
     if (!closedCleanly) {
-        const auto check = FirstValue<std::string>(db, "PRAGMA quick_check", &failure);
-        if (failure != SQLITE_OK)
-            return failedWith(failure);
-        if (check != "ok")
-            return failed(StoreTrouble::Damaged);
+        if (state == StoreFileState::LooksValid &&
+            FirstValue<std::string>(db, "PRAGMA journal_mode") == "wal") {
+            connection->checkDue_ = true;
+        } else {
+            const auto check = FirstValue<std::string>(db, "PRAGMA quick_check", &failure);
+            if (failure != SQLITE_OK)
+                return failedWith(failure);
+            if (check != "ok")
+                return failed(StoreTrouble::Damaged);
+        }
     }
     // WAL where the file system allows it; a store in the rollback journal is as safe.
     FirstValue<std::string>(db, "PRAGMA journal_mode = WAL");
@@ -282,6 +293,7 @@ bool SqliteConnection::enter() {
             return false;
         }
         abandoned_ = false;
+        changesAtBegin_ = sqlite3_total_changes64(db_);
     }
     ++users_;
     return true;
@@ -290,12 +302,24 @@ bool SqliteConnection::enter() {
 void SqliteConnection::leave() {
     if (users_ == 0 || --users_ > 0)
         return;
-    if (!sqlite3_get_autocommit(db_) && (abandoned_ || !run("COMMIT"))) {
-        if (!abandoned_)
-            reportFailure();
-        run("ROLLBACK");
+    if (!sqlite3_get_autocommit(db_)) {
+        if (abandoned_ || !run("COMMIT")) {
+            if (!abandoned_)
+                reportFailure();
+            run("ROLLBACK");
+        } else if (sqlite3_total_changes64(db_) != changesAtBegin_) {
+            savedChanges_ = true;
+        }
     }
     abandoned_ = false;
+    // A copy, and forgotten first: the hook may set a new one.
+    if (const auto hook = std::exchange(idleHook_, nullptr))
+        hook();
+}
+
+void SqliteConnection::leaveFileAsItIs() {
+    failed_ = true;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 bool SqliteConnection::run(const char* sql) {

@@ -44,8 +44,10 @@ public:
 
     // Null when the file is not a usable store; *trouble then says why (Damaged only when
     // SQLite calls it not a database or corrupt, or it is another program's database, or it
-    // fails the quick check, which a store that was closed cleanly is spared). ":memory:" gives a
-    // store that lives as long as the connection.
+    // fails the quick check). A store that was closed cleanly is spared the check; one in WAL
+    // mode is opened without it and says so in checkDue(), for a StoreCheck to run while it is
+    // in use; any other runs it here. ":memory:" gives a store that lives as long as the
+    // connection.
     static std::shared_ptr<SqliteConnection> open(const std::string& path,
                                                   StoreTrouble* trouble = nullptr);
     // A store in memory holding a copy of the store file, which is read without following a
@@ -77,6 +79,18 @@ public:
     // any statement, a read too, and a write then would commit on its own.
     bool writable() const { return !abandoned_ && (users_ == 0 || !sqlite3_get_autocommit(db_)); }
 
+    // The store was not closed cleanly and its quick check is still to be run.
+    bool checkDue() const { return checkDue_; }
+    // True once a change has been committed since the open.
+    bool savedChanges() const { return savedChanges_; }
+    // No key is open, so nothing of the shared transaction is pending.
+    bool idle() const { return users_ == 0; }
+    // Called when the last open key has closed, after its commit; once, then forgotten.
+    void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
+    // For a file that is about to be set aside: its close leaves it exactly as it is, with no
+    // checkpoint into it and no mark of a clean close.
+    void leaveFileAsItIs();
+
     std::optional<int64_t> findKey(int64_t parent, std::string_view name);
     std::optional<int64_t> insertKey(int64_t parent, std::string_view name);
 
@@ -96,4 +110,8 @@ private:
     // empty for a store in memory.
     std::string markPath_;
     bool failed_ = false;
+    bool checkDue_ = false;
+    bool savedChanges_ = false;
+    int64_t changesAtBegin_ = 0;
+    std::function<void()> idleHook_;
 };

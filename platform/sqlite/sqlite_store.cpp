@@ -34,20 +34,71 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         *trouble = connection ? StoreTrouble::None : why;
     if (!connection)
         return nullptr;
-    return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(connection)));
+    return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(connection), path));
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::copyIntoMemory(const std::string& path) {
     auto connection = SqliteConnection::copyIntoMemory(path);
     if (!connection)
         return nullptr;
-    return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(connection)));
+    return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(connection), {}));
 }
 
-SqliteStore::SqliteStore(std::shared_ptr<SqliteConnection> connection)
-    : connection_(std::move(connection)) {}
+SqliteStore::SqliteStore(std::shared_ptr<SqliteConnection> connection, std::string path)
+    : connection_(std::move(connection)), path_(std::move(path)) {
+    if (connection_->checkDue()) {
+        checking_ = true;
+        check_ = std::make_unique<StoreCheck>(
+            path_, [this](StoreCheck::Verdict verdict) { checked(verdict); });
+    }
+}
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    check_.reset();
+    // Keys may outlive the store, and with them the connection.
+    connection_->setIdleHook(nullptr);
+}
+
+void SqliteStore::checked(StoreCheck::Verdict verdict) {
+    checking_ = false;
+    if (verdict != StoreCheck::Verdict::Damaged)
+        return;
+    if (connection_->idle()) {
+        setDamagedFileAside();
+        return;
+    }
+    // What the open keys write belongs together: it is committed, into the damaged file,
+    // before the file goes. Their owner still holds them when the last one leaves, so the
+    // connection is closed only after that.
+    connection_->setIdleHook([this] {
+        QMetaObject::invokeMethod(
+            &receiver_, [this] { checked(StoreCheck::Verdict::Damaged); }, Qt::QueuedConnection);
+    });
+}
+
+void SqliteStore::setDamagedFileAside() {
+    // The run goes on in memory where no fresh file can be had; without even that, on the
+    // damaged file as it is.
+    auto memory = SqliteConnection::open(":memory:");
+    if (!memory)
+        return;
+    Damage damage;
+    damage.savedMeanwhile = connection_->savedChanges();
+    connection_->leaveFileAsItIs();
+    connection_.reset();
+    StoreTrouble why = StoreTrouble::Damaged;
+    if (const auto aside = MoveStoreAside(path_)) {
+        damage.movedAsideTo = *aside;
+        connection_ = SqliteConnection::open(path_, &why);
+    }
+    if (!connection_) {
+        connection_ = std::move(memory);
+        damage.trouble = why;
+    }
+    connection_->setFailureReport(failureReport_);
+    if (damageReport_)
+        damageReport_(damage);
+}
 
 std::unique_ptr<StoreKey> SqliteStore::createKey(std::string_view path,
                                                  KeyDisposition* disposition) {
@@ -128,5 +179,6 @@ std::vector<KeyValueStore::SubkeyText> SqliteStore::subkeyTexts(std::string_view
 }
 
 void SqliteStore::setFailureReport(std::function<void(StoreTrouble)> report) {
-    connection_->setFailureReport(std::move(report));
+    failureReport_ = std::move(report);
+    connection_->setFailureReport(failureReport_);
 }

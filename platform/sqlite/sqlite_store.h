@@ -1,7 +1,10 @@
 #pragma once
 
 #include "catalogue/store_port.h"
+#include "platform/sqlite/store_check.h"
 #include "platform/sqlite/store_file.h"
+
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -22,6 +25,9 @@ public:
     // is left as it is and the answer is null, with *trouble saying why; null and the reason
     // too when not even a fresh store can be made. ":memory:" opens a store that lives only as
     // long as this object and its keys.
+    //
+    // A store that was not closed cleanly is checked while it is already in use (see
+    // setDamageReport), unless its file is in the rollback journal: that one is checked here.
     static std::unique_ptr<SqliteStore> open(const std::string& path,
                                              std::string* movedAsideTo = nullptr,
                                              StoreTrouble* trouble = nullptr);
@@ -42,10 +48,38 @@ public:
     // held too long), with the reason. The change is lost; later ones are tried as usual.
     void setFailureReport(std::function<void(StoreTrouble)> report);
 
+    // What became of a store whose check, after an unclean close, found its file damaged.
+    struct Damage {
+        std::string movedAsideTo; // empty when the file could not be moved
+        // None when the store goes on in a fresh file; otherwise why it goes on in memory.
+        StoreTrouble trouble = StoreTrouble::None;
+        // Changes were committed into the damaged file since the open. They stay there, in the
+        // file set aside, and are not carried over: they may rest on what was read from it.
+        bool savedMeanwhile = false;
+    };
+    // Called on the store's thread, from its event loop, when the check finds the file
+    // damaged and, as soon as no key is open, it has been handled as open() handles a
+    // damaged file: moved aside, and a fresh store started in its place (in memory where that
+    // cannot be), behind this same object. Set it before the event loop runs.
+    void setDamageReport(std::function<void(const Damage&)> report) {
+        damageReport_ = std::move(report);
+    }
+    // True while the check after an unclean close has not given its verdict. A damaged file is
+    // set aside with the verdict, or, when a key is open then, once the last one closes.
+    bool checking() const { return checking_; }
+
 private:
-    explicit SqliteStore(std::shared_ptr<SqliteConnection> connection);
+    SqliteStore(std::shared_ptr<SqliteConnection> connection, std::string path);
     // The id of the key at the path, within the shared transaction the caller has entered.
     std::optional<int64_t> findPath(std::string_view path);
+    void checked(StoreCheck::Verdict verdict);
+    void setDamagedFileAside();
 
     std::shared_ptr<SqliteConnection> connection_;
+    std::string path_;
+    std::function<void(StoreTrouble)> failureReport_;
+    std::function<void(const Damage&)> damageReport_;
+    bool checking_ = false;
+    QObject receiver_; // for the work left until the last open key has closed
+    std::unique_ptr<StoreCheck> check_;
 };

@@ -43,6 +43,37 @@ QString Reason(StoreTrouble trouble) {
     return QStringLiteral("it can neither be opened nor created");
 }
 
+void TellMovedAside(Prompter& prompter, const QString& shownPath, const std::string& aside,
+                    bool savedMeanwhile) {
+    QString text = QStringLiteral("Your settings and disc records could not be read from %1. The "
+                                  "damaged file has been kept as %2, and Spindlo has started "
+                                  "with a new, empty store.")
+                       .arg(shownPath, QDir::toNativeSeparators(QFile::decodeName(aside.c_str())));
+    if (savedMeanwhile)
+        text += QStringLiteral(" What Spindlo saved since it started is in the damaged file too.");
+    prompter.showMessage(text, kCaption, PromptIcon::Warning);
+}
+
+// What became of the file at `path`, as a sentence or nothing; `copied` when the run goes on
+// with what it holds.
+QString WhatBecameOf(const QString& path, bool copied) {
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return {};
+    return copied ? QStringLiteral(" The file has been left as it is, and Spindlo goes on with "
+                                   "what it holds.")
+                  : QStringLiteral(" The file has been left as it is.");
+}
+
+void TellNotSaved(Prompter& prompter, const QString& shownPath, StoreTrouble trouble,
+                  const QString& kept) {
+    prompter.showMessage(
+        QStringLiteral("Spindlo cannot use its store %1: %2.%3 Changes to settings and disc "
+                       "records will work until the program ends, but they will not be saved.")
+            .arg(shownPath, Reason(trouble), kept),
+        kCaption, PromptIcon::Warning);
+}
+
 } // namespace
 
 std::unique_ptr<KeyValueStore> OpenUserStore(Prompter& prompter) {
@@ -55,12 +86,7 @@ std::unique_ptr<KeyValueStore> OpenUserStore(Prompter& prompter) {
     StoreTrouble trouble = StoreTrouble::None;
     auto store = SqliteStore::open(QFile::encodeName(path).toStdString(), &movedAside, &trouble);
     if (!movedAside.empty())
-        prompter.showMessage(
-            QStringLiteral("Your settings and disc records could not be read from %1. The "
-                           "damaged file has been kept as %2, and Spindlo has started with "
-                           "a new, empty store.")
-                .arg(shownPath, QDir::toNativeSeparators(QFile::decodeName(movedAside.c_str()))),
-            kCaption, PromptIcon::Warning);
+        TellMovedAside(prompter, shownPath, movedAside, false);
     if (store) {
         store->setFailureReport([&prompter, shownPath](StoreTrouble why) {
             prompter.showMessage(
@@ -69,6 +95,13 @@ std::unique_ptr<KeyValueStore> OpenUserStore(Prompter& prompter) {
                                "the store can be written.")
                     .arg(shownPath, Reason(why)),
                 kCaption, PromptIcon::Warning);
+        });
+        // Found by the check after an unclean close, while the program already runs.
+        store->setDamageReport([&prompter, path, shownPath](const SqliteStore::Damage& damage) {
+            if (!damage.movedAsideTo.empty())
+                TellMovedAside(prompter, shownPath, damage.movedAsideTo, damage.savedMeanwhile);
+            if (damage.trouble != StoreTrouble::None)
+                TellNotSaved(prompter, shownPath, damage.trouble, WhatBecameOf(path, false));
         });
         return store;
     }
@@ -79,16 +112,7 @@ std::unique_ptr<KeyValueStore> OpenUserStore(Prompter& prompter) {
     const bool readable = trouble != StoreTrouble::Symlink && trouble != StoreTrouble::Damaged &&
                           trouble != StoreTrouble::CannotOpen && trouble != StoreTrouble::Locked;
     store = readable ? SqliteStore::copyIntoMemory(QFile::encodeName(path).toStdString()) : nullptr;
-    const QFileInfo file(path);
-    const QString kept = !file.exists() && !file.isSymLink() ? QString()
-                         : store ? QStringLiteral(" The file has been left as it is, and "
-                                                  "Spindlo goes on with what it holds.")
-                                 : QStringLiteral(" The file has been left as it is.");
-    prompter.showMessage(
-        QStringLiteral("Spindlo cannot use its store %1: %2.%3 Changes to settings and disc "
-                       "records will work until the program ends, but they will not be saved.")
-            .arg(shownPath, Reason(trouble), kept),
-        kCaption, PromptIcon::Warning);
+    TellNotSaved(prompter, shownPath, trouble, WhatBecameOf(path, store != nullptr));
     if (store)
         return store;
     return SqliteStore::open(":memory:");

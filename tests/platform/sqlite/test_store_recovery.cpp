@@ -1,3 +1,4 @@
+#include "store_files.h"
 #include "store_fixture.h"
 
 #include "platform/sqlite/sqlite_connection.h"
@@ -17,34 +18,12 @@
 
 namespace {
 
-QByteArray Bytes(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Put(const std::string& path, const QByteArray& bytes) {
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 void WriteGarbage(const std::string& path) {
     std::mt19937 random(7);
     QByteArray bytes(5000, '\0');
     for (char& byte : bytes)
         byte = char(random());
     Put(path, bytes);
-}
-
-// A real store of several hundred pages.
-void WriteLargeStore(const std::string& path) {
-    auto store = SqliteStore::open(path);
-    ASSERT_TRUE(store);
-    auto parent = store->createKey("Software\\Varnick\\Spindlo");
-    for (int i = 0; i < 300; ++i) {
-        auto key = store->createKey("Software\\Varnick\\Spindlo\\" + std::to_string(i));
-        ASSERT_TRUE(WriteText(*key, "title", std::string(1000, 'x')));
-    }
 }
 
 void WriteTruncatedStore(const std::string& path) {
@@ -54,26 +33,16 @@ void WriteTruncatedStore(const std::string& path) {
     ASSERT_TRUE(file.resize(file.size() / 3));
 }
 
-// The file's modification time a second later than it is: a write after the store's close,
-// whatever the granularity of the file system's clock.
-void TouchLater(const std::string& path) {
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    timespec times[2] = {info.st_atim, info.st_mtim};
-    ++times[1].tv_sec;
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-// Sound header and schema, so the store opens and its statements prepare; only a check finds
-// the page in the middle that is overwritten after the store was closed.
-void WriteStoreWithADamagedPage(const std::string& path) {
+// A store that SQLite keeps in the rollback journal, as on a file system without shared
+// memory: its check stays at the open, where no commit can wait for it.
+void WriteRollbackStoreWithADamagedPage(const std::string& path) {
     ASSERT_NO_FATAL_FAILURE(WriteLargeStore(path));
-    QByteArray bytes = Bytes(path);
-    const qsizetype page = 4096, middle = bytes.size() / page / 2 * page;
-    for (qsizetype i = middle; i < middle + page; ++i)
-        bytes[i] = char(i * 31);
-    Put(path, bytes);
-    TouchLater(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_NO_FATAL_FAILURE(DamageAMiddlePage(path));
 }
 
 void WriteForeignDatabase(const std::string& path) {
@@ -88,6 +57,9 @@ void WriteForeignDatabase(const std::string& path) {
 struct Broken {
     const char* what;
     std::function<void(const std::string&)> make;
+    // Found by the check after an unclean close, once the store is in use, rather than at
+    // the open.
+    bool foundByCheck;
     friend void PrintTo(const Broken& broken, std::ostream* out) { *out << broken.what; }
 };
 
@@ -103,6 +75,19 @@ TEST_P(BrokenStoreTest, IsMovedAsideIntactAndAFreshStoreWorks) {
     std::string aside;
     auto store = SqliteStore::open(path, &aside);
     ASSERT_TRUE(store);
+    std::optional<SqliteStore::Damage> damage;
+    store->setDamageReport([&](const SqliteStore::Damage& found) { damage = found; });
+    if (GetParam().foundByCheck) {
+        EXPECT_EQ(aside, "");
+        EXPECT_TRUE(store->checking());
+        ASSERT_TRUE(RunEventsUntil([&] { return damage.has_value(); }));
+        EXPECT_FALSE(store->checking());
+        EXPECT_EQ(damage->trouble, StoreTrouble::None);
+        EXPECT_FALSE(damage->savedMeanwhile);
+        aside = damage->movedAsideTo;
+    } else {
+        EXPECT_FALSE(store->checking());
+    }
     ASSERT_NE(aside, "");
     EXPECT_EQ(QFileInfo(QString::fromStdString(aside)).dir(),
               QFileInfo(QString::fromStdString(path)).dir());
@@ -121,6 +106,7 @@ TEST_P(BrokenStoreTest, IsMovedAsideIntactAndAFreshStoreWorks) {
     store = SqliteStore::open(path, &asideAgain);
     ASSERT_TRUE(store);
     EXPECT_EQ(asideAgain, "");
+    EXPECT_FALSE(store->checking());
     key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
     ASSERT_TRUE(key);
     EXPECT_EQ(ReadText(*key, "Version"), "1");
@@ -128,10 +114,12 @@ TEST_P(BrokenStoreTest, IsMovedAsideIntactAndAFreshStoreWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenStoreTest,
-                         ::testing::Values(Broken{"Garbage", WriteGarbage},
-                                           Broken{"Truncated", WriteTruncatedStore},
-                                           Broken{"Foreign", WriteForeignDatabase},
-                                           Broken{"DamagedPage", WriteStoreWithADamagedPage}),
+                         ::testing::Values(Broken{"Garbage", WriteGarbage, false},
+                                           Broken{"Truncated", WriteTruncatedStore, false},
+                                           Broken{"Foreign", WriteForeignDatabase, false},
+                                           Broken{"DamagedPage", WriteStoreWithADamagedPage, true},
+                                           Broken{"DamagedPageInTheRollbackJournal",
+                                                  WriteRollbackStoreWithADamagedPage, false}),
                          [](const auto& info) { return info.param.what; });
 
 void WriteSoundStore(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "platform/sqlite/user_store.h"
 
+#include "store_files.h"
+
 #include "support/file_trouble.h"
 #include "support/scripted_prompter.h"
 
@@ -76,26 +78,65 @@ TEST_F(UserStoreTest, LivesInTheConfigurationDirectoryAndKeepsWhatWasWritten) {
     EXPECT_EQ(ReadText(*key, "Version"), "1");
 }
 
+// Found at the open, or by the check after an unclean close once the program runs: either
+// way the user is told once where the file was kept, and the store the program holds goes on
+// in a fresh file.
 TEST_F(UserStoreTest, TellsOnceWhereABrokenStoreWasKept) {
-    ASSERT_TRUE(QDir().mkpath(storeDir()));
-    QFile broken(storePath());
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("this is not a store");
-    broken.close();
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        bool foundByCheck;
+        bool saveBeforeTheVerdict;
+    } cases[] = {
+        {"not a store",
+         [](const std::string& path) { ASSERT_NO_FATAL_FAILURE(Put(path, "this is not a store")); },
+         false, false},
+        {"a damaged page", WriteStoreWithADamagedPage, true, false},
+        {"a damaged page, saved to before the verdict", WriteStoreWithADamagedPage, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(config_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(storeDir()));
+        ASSERT_NO_FATAL_FAILURE(c.make(QFile::encodeName(storePath()).toStdString()));
+        prompter_.clearShown();
 
-    ASSERT_TRUE(OpenUserStore(prompter_));
-    ASSERT_EQ(prompter_.messages().size(), 1u);
-    const auto& message = prompter_.messages().front();
-    EXPECT_EQ(message.icon, PromptIcon::Warning);
-    EXPECT_EQ(message.caption, "Spindlo");
-    const QStringList kept = QDir(storeDir()).entryList({"store.db.broken-*"}, QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(message.text.contains(QDir(storeDir()).filePath(kept.front())))
-        << message.text.toStdString();
+        auto store = OpenUserStore(prompter_);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(prompter_.messages().size(), c.foundByCheck ? 0u : 1u);
+        if (c.saveBeforeTheVerdict) {
+            auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+            ASSERT_TRUE(key && WriteText(*key, "Version", "1"));
+        }
+        ASSERT_TRUE(RunEventsUntil([&] { return !prompter_.messages().empty(); }));
+        ASSERT_EQ(prompter_.messages().size(), 1u);
+        const auto& message = prompter_.messages().front();
+        EXPECT_EQ(message.icon, PromptIcon::Warning);
+        EXPECT_EQ(message.caption, "Spindlo");
+        const QStringList kept = QDir(storeDir()).entryList({"store.db.broken-*"}, QDir::Files);
+        ASSERT_FALSE(kept.empty());
+        EXPECT_TRUE(message.text.contains(QDir(storeDir()).filePath(kept.front())))
+            << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains("a new, empty store")) << message.text.toStdString();
+        EXPECT_EQ(message.text.contains("saved since it started is in the damaged file"),
+                  c.saveBeforeTheVerdict)
+            << message.text.toStdString();
 
-    // The fresh store is sound: nothing more to tell.
-    ASSERT_TRUE(OpenUserStore(prompter_));
-    EXPECT_EQ(prompter_.messages().size(), 1u);
+        // The same store object goes on in the fresh file, which is sound: nothing more to
+        // tell.
+        auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+        ASSERT_TRUE(key);
+        EXPECT_EQ(ReadText(*key, "Version"), std::nullopt);
+        ASSERT_TRUE(WriteText(*key, "Version", "2"));
+        key.reset();
+        store.reset();
+        store = OpenUserStore(prompter_);
+        ASSERT_TRUE(store);
+        key = store->openKey("Software\\Varnick\\Spindlo\\Settings");
+        ASSERT_TRUE(key);
+        EXPECT_EQ(ReadText(*key, "Version"), "2");
+        EXPECT_EQ(prompter_.messages().size(), 1u);
+    }
 }
 
 TEST_F(UserStoreTest, WithoutAStoreFileTheProgramGoesOnInMemory) {
