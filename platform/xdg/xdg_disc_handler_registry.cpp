@@ -1,9 +1,7 @@
 #include "platform/xdg/xdg_disc_handler_registry.h"
 
 #include "platform/xdg/desktop_exec.h"
-
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
+#include "platform/xdg/gio_library.h"
 
 #include <memory>
 
@@ -20,7 +18,7 @@ struct KeyFileDeleter {
     void operator()(GKeyFile* file) const { g_key_file_free(file); }
 };
 struct ObjectDeleter {
-    void operator()(void* object) const { g_object_unref(object); }
+    void operator()(void* object) const { GioLibrary::get()->objectUnref(object); }
 };
 struct StrvDeleter {
     void operator()(gchar** strings) const { g_strfreev(strings); }
@@ -28,6 +26,12 @@ struct StrvDeleter {
 using GText = std::unique_ptr<gchar, GFreeDeleter>;
 using KeyFile = std::unique_ptr<GKeyFile, KeyFileDeleter>;
 using AppInfo = std::unique_ptr<GAppInfo, ObjectDeleter>;
+
+// The entry at `path` as GIO reads it; none when it refuses the entry.
+AppInfo EntryAt(const GioLibrary& gio, const std::string& path) {
+    // A desktop entry is an application: the interface is the object itself.
+    return AppInfo(reinterpret_cast<GAppInfo*>(gio.desktopAppInfoFromFile(path.c_str())));
+}
 using Strv = std::unique_ptr<gchar*, StrvDeleter>;
 
 std::string Built(const gchar* first, const gchar* second, const gchar* third = nullptr) {
@@ -73,15 +77,19 @@ std::string XdgDiscHandlerRegistry::mimeAppsListPath() {
 }
 
 std::vector<std::string> XdgDiscHandlerRegistry::currentHandler() {
-    AppInfo app(g_app_info_get_default_for_type(kContentType.data(), FALSE));
+    const GioLibrary* gio = GioLibrary::get();
+    if (!gio)
+        return {};
+    AppInfo app(gio->defaultForType(kContentType.data(), FALSE));
     if (!app)
         return {};
-    const char* command = g_app_info_get_commandline(app.get());
+    const char* command = gio->commandLine(app.get());
     return command ? ExecArguments(command) : std::vector<std::string>{};
 }
 
 bool XdgDiscHandlerRegistry::makeHandler(const std::string& executable) {
-    if (executable.empty() || executable.front() != '/' ||
+    const GioLibrary* gio = GioLibrary::get();
+    if (!gio || executable.empty() || executable.front() != '/' ||
         !g_utf8_validate(executable.data(), static_cast<gssize>(executable.size()), nullptr))
         return false;
     const std::string path = desktopEntryPath();
@@ -107,11 +115,14 @@ bool XdgDiscHandlerRegistry::makeHandler(const std::string& executable) {
         return false;
 
     // GIO's own reading of the entry: it refuses one whose program it cannot find.
-    AppInfo app(G_APP_INFO(g_desktop_app_info_new_from_filename(path.c_str())));
-    return app && g_app_info_set_as_default_for_type(app.get(), kContentType.data(), nullptr);
+    AppInfo app = EntryAt(*gio, path);
+    return app && gio->setAsDefaultForType(app.get(), kContentType.data(), nullptr);
 }
 
 bool XdgDiscHandlerRegistry::giveBack() {
+    const GioLibrary* gio = GioLibrary::get();
+    if (!gio)
+        return false;
     const std::string listPath = mimeAppsListPath();
     KeyFile list(g_key_file_new());
     GError* error = nullptr;
@@ -133,6 +144,6 @@ bool XdgDiscHandlerRegistry::giveBack() {
     // The entry stays, so GIO never has to notice it anew; listed among the removed
     // associations, its MimeType no longer offers it for audio discs. GIO rereads the list
     // above when it writes, and sees the result at once.
-    AppInfo app(G_APP_INFO(g_desktop_app_info_new_from_filename(desktopEntryPath().c_str())));
-    return !app || g_app_info_remove_supports_type(app.get(), kContentType.data(), nullptr);
+    AppInfo app = EntryAt(*gio, desktopEntryPath());
+    return !app || gio->removeSupportsType(app.get(), kContentType.data(), nullptr);
 }
