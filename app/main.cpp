@@ -1,3 +1,4 @@
+#include "app/after_first_frame.h"
 #include "app/end_requests.h"
 #include "app/main_frame.h"
 #include "app/mpris_service.h"
@@ -137,8 +138,8 @@ int main(int argc, char** argv) {
 
     QtTimeService time;
     QtPrompter prompter;
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    DbusDesktopNotifier notifier(bus);
+    // Given the session bus after the first frame; what it is told until then waits.
+    DbusDesktopNotifier notifier;
     const std::unique_ptr<KeyValueStore> store = OpenUserStore(prompter);
     // What the sound output's opening (on a thread of its own) has to tell, told once the
     // player exists.
@@ -177,6 +178,8 @@ int main(int argc, char** argv) {
     TWakoraApp player(ports);
     autoPlay.emplace(player.State(), discHandlers,
                      QApplication::applicationFilePath().toStdString());
+    // The start-up read notes the handler's check; it is made after the first frame.
+    autoPlay->Hold();
     settings.emplace(*store, player.State(), player.Device(), *autoPlay,
                      SettingsStore::Hooks{
                          [&] { player.Catalogue().ImportTitles(); },
@@ -198,7 +201,16 @@ int main(int argc, char** argv) {
     EndRequests ends;
     QObject::connect(&ends, &EndRequests::endRequested, player.Frame(),
                      [&] { player.Frame()->Panel().Command(ControlId::Power); });
-    MprisService mediaControls(player, *store, time, bus);
+    // What the first frame does not need waits for it.
+    std::optional<MprisService> mediaControls;
+    const bool shown = player.Frame()->isVisible() && !player.Frame()->isMinimized();
+    AfterFirstFrame afterFirstFrame(time, player.Frame()->Panel(), shown);
+    afterFirstFrame.add([&] {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        notifier.setBus(bus);
+        mediaControls.emplace(player, *store, time, bus);
+        autoPlay->Release();
+    });
     tellSoundNotice = [&] {
         if (!soundNotice.isEmpty())
             TellPlayingWithoutSound(*player.Frame(), &notifier, std::exchange(soundNotice, {}));
