@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
     });
     const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, audio);
     AlsaMixer mixer;
+    // Ready by the time the panel opens it, without the GUI thread waiting for the sound system.
+    mixer.prepare();
     XdgDiscHandlerRegistry discHandlers;
     HelpEngine help; // before the player: its windows quit help as they go
     // Built once the player exists (they need its state and device); they outlive it.
