@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/mpris_service.h"
 #include "app/session_bus_address.h"
+#include "app/session_bus_connector.h"
 #include "app/show_command.h"
 #include "app/silent_start.h"
 #include "app/single_instance.h"
@@ -207,10 +208,12 @@ int main(int argc, char** argv) {
     std::optional<MprisService> mediaControls;
     const bool shown = player.Frame()->isVisible() && !player.Frame()->isMinimized();
     AfterFirstFrame afterFirstFrame(time, player.Frame()->Panel(), shown);
-    afterFirstFrame.add([&] {
-        const QDBusConnection bus = QDBusConnection::sessionBus();
+    SessionBusConnector busConnector([&](const QDBusConnection& bus) {
         notifier.setBus(bus);
         mediaControls.emplace(player, *store, time, bus);
+    });
+    afterFirstFrame.add([&] {
+        busConnector.start();
         autoPlay->Release();
     });
     tellSoundNotice = [&] {
