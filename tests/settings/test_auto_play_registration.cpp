@@ -204,4 +204,21 @@ TEST_F(AutoPlayTest, AHeldRegistrationThatFailsIsTriedAgainAtTheNextSave) {
     });
 }
 
+// A start after the first finds its own entry the default and answers that from the files:
+// GIO, with the libraries it brings, stays out of the process.
+TEST_F(AutoPlayTest, TheCheckOfAStartThatIsTheHandlerLoadsNoGio) {
+    RunInFreshProcess([&] {
+        const QString id = QString::fromUtf8(XdgDiscHandlerRegistry::kDesktopId.data());
+        install(id, QByteArray::fromStdString(ExecLine(executable_)));
+        chooseDefault(id);
+        store(kSettings, "Autoload", {1});
+        const QByteArray before = registration();
+        settings_->ReadSettings();
+        EXPECT_EQ(registration(), before);
+        QFile maps("/proc/self/maps");
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(maps.readAll().contains("libgio-2.0"));
+    });
+}
+
 } // namespace
