@@ -1,7 +1,9 @@
+#include "app/after_first_frame.h"
 #include "app/end_requests.h"
 #include "app/main_frame.h"
 #include "app/mpris_service.h"
 #include "app/session_bus_address.h"
+#include "app/session_bus_connector.h"
 #include "app/show_command.h"
 #include "app/silent_start.h"
 #include "app/single_instance.h"
@@ -137,8 +139,8 @@ int main(int argc, char** argv) {
 
     QtTimeService time;
     QtPrompter prompter;
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    DbusDesktopNotifier notifier(bus);
+    // Given the session bus after the first frame; what it is told until then waits.
+    DbusDesktopNotifier notifier;
     const std::unique_ptr<KeyValueStore> store = OpenUserStore(prompter);
     // What the sound output's opening (on a thread of its own) has to tell, told once the
     // player exists.
@@ -158,6 +160,8 @@ int main(int argc, char** argv) {
     });
     const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, audio);
     AlsaMixer mixer;
+    // Ready by the time the panel opens it, without the GUI thread waiting for the sound system.
+    mixer.prepare();
     XdgDiscHandlerRegistry discHandlers;
     HelpEngine help; // before the player: its windows quit help as they go
     // Built once the player exists (they need its state and device); they outlive it.
@@ -177,6 +181,8 @@ int main(int argc, char** argv) {
     TWakoraApp player(ports);
     autoPlay.emplace(player.State(), discHandlers,
                      QApplication::applicationFilePath().toStdString());
+    // The start-up read notes the handler's check; it is made after the first frame.
+    autoPlay->Hold();
     settings.emplace(*store, player.State(), player.Device(), *autoPlay,
                      SettingsStore::Hooks{
                          [&] { player.Catalogue().ImportTitles(); },
@@ -198,7 +204,18 @@ int main(int argc, char** argv) {
     EndRequests ends;
     QObject::connect(&ends, &EndRequests::endRequested, player.Frame(),
                      [&] { player.Frame()->Panel().Command(ControlId::Power); });
-    MprisService mediaControls(player, *store, time, bus);
+    // What the first frame does not need waits for it.
+    std::optional<MprisService> mediaControls;
+    const bool shown = player.Frame()->isVisible() && !player.Frame()->isMinimized();
+    AfterFirstFrame afterFirstFrame(time, player.Frame()->Panel(), shown);
+    SessionBusConnector busConnector([&](const QDBusConnection& bus) {
+        notifier.setBus(bus);
+        mediaControls.emplace(player, *store, time, bus);
+    });
+    afterFirstFrame.add([&] {
+        busConnector.start();
+        autoPlay->Release();
+    });
     tellSoundNotice = [&] {
         if (!soundNotice.isEmpty())
             TellPlayingWithoutSound(*player.Frame(), &notifier, std::exchange(soundNotice, {}));

@@ -39,8 +39,10 @@ MprisService::MprisService(TWakoraApp& app, KeyValueStore& store, TimeService& t
     new MprisRootAdaptor(*this);
     playerAdaptor_ = new MprisPlayerAdaptor(*this);
     registered_ = registerOnBus();
-    if (!registered_)
+    if (!registered_) {
+        Trace("media controls are off");
         return;
+    }
     Trace("media controls on the session bus");
     last_ = player_.snapshot();
     lastMetadata_ = player_.metadata();

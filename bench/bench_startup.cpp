@@ -1,13 +1,15 @@
 // Start-up and a short life of the player (on the virtual drive; for the life, stopped on its
 // disc, as it starts with "PlayOnStart" off) against
 // a minimal Qt Widgets program that shows one fixed-size window the same way, in alternating
-// runs under the offscreen platform in private user directories. Both programs print
+// runs in private user directories, under the offscreen platform and on an X server of the
+// benchmark's own (Xvfb, when it is installed). Both programs print
 // "spindlo: first paint" when SPINDLO_TRACE is set. Measured: the time from process start to
 // the first painted frame; then, over a life of some seconds (from 2 s after the first paint
 // on), the wakeups of all the process's threads (context switches) per second; and the peak
 // resident memory of the whole life, the process ended with SIGTERM as the desktop ends it (the
 // player closes in order, so no stale lock is left for the next run). Each figure is printed as the
-// ratio of the pair, min / median / max over the runs.
+// ratio of the pair, min / median / max over the runs, with the shared libraries each program
+// has mapped at its first paint.
 
 #include "platform/sqlite/sqlite_store.h"
 #include "settings/settings_store.h"
@@ -21,6 +23,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +46,68 @@ struct Run {
     double msToFirstPaint = 0;
     double wakeupsPerSecond = 0;
     long peakKiB = 0;
+    int libraries = 0;
+};
+
+// The shared libraries the process has mapped.
+int MappedLibraries(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> libraries;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t path = line.find('/');
+        if (path != std::string::npos && line.find(".so", path) != std::string::npos)
+            libraries.insert(line.substr(path));
+    }
+    return static_cast<int>(libraries.size());
+}
+
+// An X server of the benchmark's own on a display it picks, for as long as the object lives;
+// none when Xvfb is not installed.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        const std::string fd = std::to_string(ready[1]);
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int spawned =
+            posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        if (spawned != 0) {
+            pid_ = 0;
+            close(ready[0]);
+            return;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        pollfd readable{ready[0], POLLIN, 0};
+        while (poll(&readable, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    ~PrivateXServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Empty when there is no server.
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
 };
 
 // Voluntary and involuntary context switches of every thread of the process so far.
@@ -87,15 +154,22 @@ private:
     std::filesystem::path root_;
 };
 
-std::vector<std::string> Environment(const PrivateHome& home) {
+// `display`: the X server to show the window on; empty: the offscreen platform.
+std::vector<std::string> Environment(const PrivateHome& home, const std::string& display) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('='));
-        if (name != "QT_QPA_PLATFORM" && name != "SPINDLO_TRACE" && name.rfind("XDG_", 0) != 0)
+        if (name != "QT_QPA_PLATFORM" && name != "SPINDLO_TRACE" && name != "DISPLAY" &&
+            name != "WAYLAND_DISPLAY" && name.rfind("XDG_", 0) != 0)
             env.push_back(text);
     }
-    env.push_back("QT_QPA_PLATFORM=offscreen");
+    if (display.empty()) {
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+    } else {
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        env.push_back("DISPLAY=" + display);
+    }
     env.push_back("SPINDLO_TRACE=1");
     env.push_back("XDG_CONFIG_HOME=" + home.dir("config"));
     env.push_back("XDG_DATA_HOME=" + home.dir("data"));
@@ -152,6 +226,8 @@ Run Measure(const std::vector<std::string>& command, const std::vector<std::stri
     const auto reached = std::chrono::steady_clock::now();
     Run run;
     run.msToFirstPaint = std::chrono::duration<double, std::milli>(reached - started).count();
+    if (painted)
+        run.libraries = MappedLibraries(pid);
     if (painted && lifeSeconds > kSettle) {
         // Whatever the program prints meanwhile is read, so it never blocks on the pipe.
         const auto liveUntil = [&](std::chrono::steady_clock::time_point until) {
@@ -230,9 +306,14 @@ const std::vector<std::string> kReference = {SPINDLO_REFERENCE};
 
 // Side by side, the player first in every other pair, so neither always runs on the other's
 // warm caches; `life` seconds after the first paint.
-void SideBySide(benchmark::State& state, double life) {
+void SideBySide(benchmark::State& state, double life, bool onX) {
+    std::optional<PrivateXServer> server;
+    if (onX && server.emplace().display().empty()) {
+        state.SkipWithError("no X server of its own: Xvfb is not installed or did not start");
+        return;
+    }
     const PrivateHome home;
-    const std::vector<std::string> env = Environment(home);
+    const std::vector<std::string> env = Environment(home, onX ? server->display() : "");
     // One run of each to warm the caches of the file system and the font cache.
     Measure(kPlayer, env, 0);
     Measure(kReference, env, 0);
@@ -248,7 +329,8 @@ void SideBySide(benchmark::State& state, double life) {
     }
 
     Spread time, memory, wakeups;
-    std::vector<double> referenceWakeups, playerMs, referenceMs;
+    std::vector<double> referenceWakeups, playerMs, referenceMs, playerLibraries,
+        referenceLibraries;
     int runs = 0;
     for (auto _ : state) {
         const bool playerFirst = runs++ % 2 == 0;
@@ -262,6 +344,8 @@ void SideBySide(benchmark::State& state, double life) {
         playerMs.push_back(player.msToFirstPaint);
         referenceMs.push_back(reference.msToFirstPaint);
         referenceWakeups.push_back(reference.wakeupsPerSecond);
+        playerLibraries.push_back(player.libraries);
+        referenceLibraries.push_back(reference.libraries);
         state.SetIterationTime((player.msToFirstPaint + reference.msToFirstPaint) / 1000.0);
     }
     time.report(state, "time_ratio");
@@ -272,6 +356,8 @@ void SideBySide(benchmark::State& state, double life) {
     };
     state.counters["player_ms_median"] = median(playerMs);
     state.counters["reference_ms_median"] = median(referenceMs);
+    state.counters["player_libraries_median"] = median(playerLibraries);
+    state.counters["reference_libraries_median"] = median(referenceLibraries);
     if (life > 0) {
         // The player's own figure: the reference's is about 0, so a ratio says nothing.
         wakeups.report(state, "player_wakeups_per_s");
@@ -280,15 +366,24 @@ void SideBySide(benchmark::State& state, double life) {
 }
 
 void BM_StartupSideBySide(benchmark::State& state) {
-    SideBySide(state, 0);
+    SideBySide(state, 0, false);
 }
 // The memory row's 10 s life; the wakeups are counted over the same 10 s, stopped on the disc.
 void BM_LifeSideBySide(benchmark::State& state) {
-    SideBySide(state, 10);
+    SideBySide(state, 10, false);
+}
+// The same two on an X server, where the window system answers over its socket.
+void BM_StartupSideBySideOnX(benchmark::State& state) {
+    SideBySide(state, 0, true);
+}
+void BM_LifeSideBySideOnX(benchmark::State& state) {
+    SideBySide(state, 10, true);
 }
 
 BENCHMARK(BM_StartupSideBySide)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LifeSideBySide)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupSideBySideOnX)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LifeSideBySideOnX)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

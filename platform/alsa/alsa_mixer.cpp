@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -111,16 +112,26 @@ struct Fader {
 struct AlsaMixer::State {
     std::vector<std::string> cards;
     std::optional<std::vector<std::string>> usable; // cards that have a master element
+    MixerHandle first;                              // the first of them, open, until open(0)
     MixerHandle mixer;
+    std::thread search;
 
-    const std::vector<std::string>& usableCards() {
-        if (!usable) {
-            usable.emplace();
-            for (const std::string& card : cards) {
-                if (OpenCard(card))
-                    usable->push_back(card);
+    void findUsable() {
+        usable.emplace();
+        for (const std::string& card : cards) {
+            if (MixerHandle opened = OpenCard(card)) {
+                usable->push_back(card);
+                if (!first)
+                    first = std::move(opened);
             }
         }
+    }
+
+    const std::vector<std::string>& usableCards() {
+        if (search.joinable())
+            search.join();
+        if (!usable)
+            findUsable();
         return *usable;
     }
 
@@ -152,7 +163,15 @@ AlsaMixer::AlsaMixer(std::vector<std::string> cards) : state_(std::make_unique<S
     state_->cards = std::move(cards);
 }
 
-AlsaMixer::~AlsaMixer() = default;
+AlsaMixer::~AlsaMixer() {
+    if (state_->search.joinable())
+        state_->search.join();
+}
+
+void AlsaMixer::prepare() {
+    if (!state_->usable && !state_->search.joinable())
+        state_->search = std::thread([state = state_.get()] { state->findUsable(); });
+}
 
 uint32_t AlsaMixer::deviceCount() {
     return static_cast<uint32_t>(state_->usableCards().size());
@@ -162,7 +181,8 @@ bool AlsaMixer::open(uint32_t deviceId) {
     const std::vector<std::string>& cards = state_->usableCards();
     if (deviceId >= cards.size())
         return false;
-    MixerHandle mixer = OpenCard(cards[deviceId]);
+    MixerHandle mixer =
+        deviceId == 0 && state_->first ? std::move(state_->first) : OpenCard(cards[deviceId]);
     if (!mixer)
         return false;
     state_->mixer = std::move(mixer);

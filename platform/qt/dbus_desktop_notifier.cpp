@@ -4,12 +4,23 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <utility>
-
 DbusDesktopNotifier::DbusDesktopNotifier(QDBusConnection bus) : bus_(std::move(bus)) {}
 
+void DbusDesktopNotifier::setBus(QDBusConnection bus) {
+    bus_ = std::move(bus);
+    for (const auto& [summary, body] : std::exchange(kept_, {}))
+        send(summary, body);
+}
+
 void DbusDesktopNotifier::notify(const QString& summary, const QString& body) {
-    if (!bus_.isConnected())
+    if (!bus_)
+        kept_.emplace_back(summary, body);
+    else
+        send(summary, body);
+}
+
+void DbusDesktopNotifier::send(const QString& summary, const QString& body) {
+    if (!bus_->isConnected())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"),
@@ -20,5 +31,5 @@ void DbusDesktopNotifier::notify(const QString& summary, const QString& body) {
     call << QStringLiteral("Spindlo") << 0u << QStringLiteral("org.varnick.Spindlo") << summary
          << body << QStringList{} << hints << -1;
     // The answer (the notification's id, or an error) is of no use here.
-    bus_.send(call);
+    bus_->send(call);
 }

@@ -23,6 +23,8 @@ public:
     // menus, apart from the program's menu entry.
     static constexpr std::string_view kDesktopId = "spindlo-audio-cd.desktop";
 
+    // Read from the files without GIO where the user's own list plainly names our entry (so a
+    // start that is the handler loads no GIO to check it); GIO's reading otherwise.
     std::vector<std::string> currentHandler() override;
     // Refuses a path that is not absolute or not UTF-8 (a desktop entry holds only UTF-8),
     // and one that GIO does not take for a program it can start.

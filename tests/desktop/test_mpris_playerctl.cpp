@@ -322,6 +322,8 @@ TEST_F(MediaKeys, WithoutASessionBusThePlayerRunsAsBefore) {
             environment_.remove("DISPLAY");
         startProgram();
         EXPECT_TRUE(waitForLine("first paint"));
+        // The bus is looked for after the first frame.
+        EXPECT_TRUE(waitForLine("media controls are off"));
         EXPECT_EQ(program_.state(), QProcess::Running);
         program_.terminate();
         ASSERT_TRUE(program_.waitForFinished(kDeadlineMs));

@@ -160,4 +160,65 @@ TEST_F(AutoPlayTest, AFailedRegistrationIsTriedAgainAtTheNextSave) {
     });
 }
 
+// The start holds the registry until its first frame is on the screen: the start-up read
+// notes the registration (first run) or the check (a later run) and makes it at the release.
+TEST_F(AutoPlayTest, TheStartsRegistrationWaitsForTheRelease) {
+    RunInFreshProcess([&] {
+        const QByteArray none = registration();
+        for (const bool firstRun : {true, false}) {
+            SCOPED_TRACE(firstRun ? "first run" : "a later run, the entry names another place");
+            if (!firstRun) {
+                const QString id = QString::fromUtf8(XdgDiscHandlerRegistry::kDesktopId.data());
+                install(id, QByteArray::fromStdString(ExecLine(program("Old Place/zavivozo"))));
+                chooseDefault(id);
+            }
+            const QByteArray before = registration();
+            autoPlay_->Hold();
+            settings_->ReadSettings();
+            EXPECT_EQ(registration(), before);
+            EXPECT_EQ(state_.AutoloadChanged, 0);
+            autoPlay_->Release();
+            EXPECT_EQ(registry_.currentHandler(), ours());
+            EXPECT_EQ(state_.AutoloadChanged, 0);
+            EXPECT_NE(registration(), none);
+        }
+    });
+}
+
+// A held registration that the desktop refuses at the release is left pending for the next
+// save, as one made at once would be.
+TEST_F(AutoPlayTest, AHeldRegistrationThatFailsIsTriedAgainAtTheNextSave) {
+    RunInFreshProcess([&] {
+        const QString list = QString::fromStdString(registry_.mimeAppsListPath());
+        autoPlay_->Hold();
+        settings_->ReadSettings();
+        ASSERT_EQ(state_.AutoloadChanged, 0);
+        ASSERT_TRUE(QDir().mkpath(list));
+        autoPlay_->Release();
+        EXPECT_EQ(state_.AutoloadChanged, 1);
+
+        ASSERT_TRUE(QDir().rmdir(list));
+        settings_->SaveSettings();
+        EXPECT_EQ(state_.AutoloadChanged, 0);
+        EXPECT_EQ(registry_.currentHandler(), ours());
+    });
+}
+
+// A start after the first finds its own entry the default and answers that from the files:
+// GIO, with the libraries it brings, stays out of the process.
+TEST_F(AutoPlayTest, TheCheckOfAStartThatIsTheHandlerLoadsNoGio) {
+    RunInFreshProcess([&] {
+        const QString id = QString::fromUtf8(XdgDiscHandlerRegistry::kDesktopId.data());
+        install(id, QByteArray::fromStdString(ExecLine(executable_)));
+        chooseDefault(id);
+        store(kSettings, "Autoload", {1});
+        const QByteArray before = registration();
+        settings_->ReadSettings();
+        EXPECT_EQ(registration(), before);
+        QFile maps("/proc/self/maps");
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(maps.readAll().contains("libgio-2.0"));
+    });
+}
+
 } // namespace

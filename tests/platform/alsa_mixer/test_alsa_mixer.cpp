@@ -197,24 +197,29 @@ TEST_F(AlsaMixerTest, TriesTheCardsInOrder) {
          "pulse"},
         {"none", {{"other", master}}, 0, ""},
     };
-    for (const Case& c : cases) {
-        useCards(c.cards);
-        AlsaMixer m;
-        VolumeControl v{m};
-        EXPECT_EQ(m.deviceCount(), c.devices) << c.name;
-        v.OpenMixer();
-        EXPECT_EQ(v.HasVolumeControl, c.devices ? 1 : 0) << c.name;
-        v.VolumeLevel = 100;
-        v.VolumeWritePending = 1;
-        v.FindSpeakerLine();
-        for (const auto& [card, state] : c.cards) {
-            if (state.elements[0].isBool)
-                continue;
-            const long expected = card == c.used ? 100 : 0;
-            EXPECT_EQ(valuesOf("Master Playback Volume", card), std::vector<long>(2, expected))
-                << c.name << ": " << card;
+    // The search made ahead, on the adapter's thread, finds what the first call would.
+    for (const bool ahead : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(ahead ? "searched ahead" : "searched at the first call");
+            useCards(c.cards);
+            AlsaMixer m;
+            if (ahead)
+                m.prepare();
+            VolumeControl v{m};
+            EXPECT_EQ(m.deviceCount(), c.devices) << c.name;
+            v.OpenMixer();
+            EXPECT_EQ(v.HasVolumeControl, c.devices ? 1 : 0) << c.name;
+            v.VolumeLevel = 100;
+            v.VolumeWritePending = 1;
+            v.FindSpeakerLine();
+            for (const auto& [card, state] : c.cards) {
+                if (state.elements[0].isBool)
+                    continue;
+                const long expected = card == c.used ? 100 : 0;
+                EXPECT_EQ(valuesOf("Master Playback Volume", card), std::vector<long>(2, expected))
+                    << c.name << ": " << card;
+            }
         }
-    }
 }
 
 TEST_F(AlsaMixerTest, StereoMasterIsReadAndWrittenPerChannel) {
@@ -328,6 +333,20 @@ TEST_F(AlsaMixerTest, ChangeByAnotherProgramShowsAtTheNextRead) {
     volume.FindSpeakerLine();
     EXPECT_EQ(volume.VolumeLevel, 20);
     EXPECT_EQ(volume.HasVolumeControl, 1);
+}
+
+// The card found ahead stays open for the panel; what changed on it meanwhile shows at the
+// first read.
+TEST_F(AlsaMixerTest, ChangeBetweenTheSearchAheadAndTheFirstReadShows) {
+    useMaster(Card({Volume("Master", {100, 100})}));
+    AlsaMixer m;
+    m.prepare();
+    ASSERT_EQ(m.deviceCount(), 1u);
+    changeBehindOurBack([](CtlState& s) { s.find("Master Playback Volume")->values = {10, 20}; });
+    VolumeControl v{m};
+    v.OpenMixer();
+    EXPECT_EQ(v.HasVolumeControl, 1);
+    EXPECT_EQ(v.VolumeLevel, 20);
 }
 
 TEST_F(AlsaMixerTest, PortCallsOutsideTheContractFail) {

@@ -113,6 +113,27 @@ TEST_F(Notifications, WithoutAServerOrABusNothingIsShown) {
     EXPECT_EQ(fake_.calls[0].summary, "heard");
 }
 
+// The program gives the notifier its bus after the first frame: what was told before reaches
+// the server then, in order, ahead of what comes after.
+TEST_F(Notifications, NoticesToldBeforeTheBusIsGivenAreSentWhenItComes) {
+    serve();
+    DbusDesktopNotifier notifier;
+    notifier.notify(QStringLiteral("first"), QStringLiteral("before the bus"));
+    notifier.notify(QStringLiteral("second"), QString());
+    ASSERT_TRUE(
+        client_.interface()->isServiceRegistered(QStringLiteral("org.example.none")).isValid());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fake_.calls.empty());
+
+    notifier.setBus(client_);
+    notifier.notify(QStringLiteral("third"), QString());
+    ASSERT_TRUE(PumpUntil([&] { return fake_.calls.size() == 3; }));
+    EXPECT_EQ(fake_.calls[0].summary, "first");
+    EXPECT_EQ(fake_.calls[0].body, "before the bus");
+    EXPECT_EQ(fake_.calls[1].summary, "second");
+    EXPECT_EQ(fake_.calls[2].summary, "third");
+}
+
 } // namespace
 
 #include "test_dbus_desktop_notifier.moc"

@@ -4,6 +4,7 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include "platform/xdg/desktop_exec.h"
 #include "platform/xdg/xdg_sandbox.h"
 
 #include <QProcess>
@@ -13,7 +14,9 @@
 
 #include <sys/wait.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -208,5 +211,66 @@ TEST_F(XdgRegistry, GivingBackLeavesAnotherProgramChosenByTheUser) {
                         .contains("x-content/audio-cdda=other-player.desktop"));
     });
 }
+
+// The registry answers from the files alone only where they are plain; wherever something else
+// decides, its answer is GIO's own. The files are written as our registration leaves them,
+// with one thing changed, before GIO first looks.
+struct ReadingCase {
+    const char* name;
+    QByteArray entryExtra;  // added to our desktop entry
+    QByteArray listExtra;   // added to the user's list of defaults
+    QByteArray desktopList; // the desktop's own list of defaults, if any
+    bool programGone = false;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AnswerAsGioReadsIt : public XdgRegistry, public ::testing::WithParamInterface<ReadingCase> {};
+
+TEST_P(AnswerAsGioReadsIt, TheHandlersCommandIsTheOneGioWouldStart) {
+    RunInFreshProcess([&] {
+        const ReadingCase& c = GetParam();
+        qputenv("XDG_CURRENT_DESKTOP", "Test");
+        const QString other = program("Other Player");
+        WriteFile(UserApplications() + "other-player.desktop",
+                  Entry("\"" + QFile::encodeName(other) + "\" %U"));
+        const QString ours = program("Spindlo");
+        WriteFile(QString::fromStdString(registry_.desktopEntryPath()),
+                  "[Desktop Entry]\nType=Application\nName=Spindlo\nExec=" +
+                      QByteArray::fromStdString(ExecLine(Local(ours))) +
+                      "\nMimeType=x-content/audio-cdda;\n" + c.entryExtra);
+        WriteFile(QString::fromStdString(registry_.mimeAppsListPath()),
+                  "[Default Applications]\nx-content/audio-cdda=spindlo-audio-cd.desktop\n" +
+                      c.listExtra);
+        if (!c.desktopList.isEmpty())
+            WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/test-mimeapps.list",
+                      c.desktopList);
+        if (c.programGone) {
+            ASSERT_TRUE(QFile::remove(ours));
+        }
+
+        const Arguments answer = registry_.currentHandler();
+        Arguments gio;
+        Object<GAppInfo> handler(g_app_info_get_default_for_type(kType, FALSE));
+        if (handler && g_app_info_get_commandline(handler.get()))
+            gio = ExecArguments(g_app_info_get_commandline(handler.get()));
+        EXPECT_EQ(answer, gio);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, AnswerAsGioReadsIt,
+    ::testing::Values(
+        ReadingCase{"OursPlainly", "", "", ""},
+        ReadingCase{"TheDesktopsOwnListNamesAnother", "", "",
+                    "[Default Applications]\nx-content/audio-cdda=other-player.desktop\n"},
+        ReadingCase{"OurEntryHidden", "Hidden=true\n", "", ""},
+        ReadingCase{"OurEntryTriesAnotherProgram", "TryExec=/nonexistent/program\n", "", ""},
+        ReadingCase{"OurEntryRemovedForDiscs", "",
+                    "[Removed Associations]\nx-content/audio-cdda=spindlo-audio-cd.desktop;\n", ""},
+        ReadingCase{"OurProgramGone", "", "", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
