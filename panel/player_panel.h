@@ -234,6 +234,10 @@ signals:
     void CommandUnhandled(int id);
     // The first time the panel reached the screen.
     void FirstPainted();
+    // A tick of the timer cycle has run (the disc wait, the poll, the restore wait, the alarm
+    // wait or a seek step): once a second or more often, whatever the cycle's state. Whoever
+    // follows the player rides on it instead of waking the program with a timer of its own.
+    void CycleTicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
