@@ -28,11 +28,13 @@ bool CopyOpaquePixels(QImage& target, const QImage& picture, QPoint at) {
     const auto rowBytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
     // One detach check for the whole copy; a painter begun on the target has made it
     // the buffer's only owner already.
-    uchar* const bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
-    for (int y = 0; y < area.height(); ++y)
-        std::memcpy(bits + (at.y() + y) * stride + at.x() * qsizetype(sizeof(QRgb)),
-                    picture.constScanLine(y), rowBytes);
+    uchar* to = target.bits() + at.y() * target.bytesPerLine() + at.x() * qsizetype(sizeof(QRgb));
+    const uchar* from = picture.constBits();
+    for (int y = 0; y < area.height(); ++y) {
+        std::memcpy(to, from, rowBytes);
+        to += target.bytesPerLine();
+        from += picture.bytesPerLine();
+    }
     return true;
 }
 
