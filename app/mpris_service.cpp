@@ -1,12 +1,14 @@
 #include "app/mpris_service.h"
 
+#include "app/main_frame.h"
 #include "app/mpris_player_adaptor.h"
 #include "app/mpris_root_adaptor.h"
 #include "app/trace.h"
+#include "app/wakora_app.h"
+#include "panel/player_panel.h"
 
 #include <QDBusMessage>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -33,9 +35,9 @@ void Log(const QString& text) {
 
 } // namespace
 
-MprisService::MprisService(TWakoraApp& app, KeyValueStore& store, TimeService& time,
+MprisService::MprisService(TWakoraApp& app, KeyValueStore& store, TimeService& /*time*/,
                            QDBusConnection bus)
-    : player_(app, store), time_(time), bus_(std::move(bus)) {
+    : player_(app, store), bus_(std::move(bus)) {
     new MprisRootAdaptor(*this);
     playerAdaptor_ = new MprisPlayerAdaptor(*this);
     registered_ = registerOnBus();
@@ -46,11 +48,11 @@ MprisService::MprisService(TWakoraApp& app, KeyValueStore& store, TimeService& t
     Trace("media controls on the session bus");
     last_ = player_.snapshot();
     lastMetadata_ = player_.metadata();
-    time_.startTimer(*this, kWatchTimer, std::chrono::seconds(1));
+    connect(&app.Frame()->Panel(), &TWakoraDlgClient::CycleTicked, this,
+            &MprisService::publishChanges);
 }
 
 MprisService::~MprisService() {
-    time_.killAllTimers(*this);
     if (registered_) {
         bus_.unregisterService(QString::fromLatin1(kServiceName));
         bus_.unregisterObject(QString::fromLatin1(kObjectPath));
@@ -76,11 +78,6 @@ bool MprisService::registerOnBus() {
         return false;
     }
     return true;
-}
-
-void MprisService::timerFired(int id) {
-    if (id == kWatchTimer)
-        publishChanges();
 }
 
 void MprisService::publishChanges() {

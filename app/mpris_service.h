@@ -12,20 +12,21 @@ class MprisPlayerAdaptor;
 class TWakoraApp;
 
 // The player's media controls on the session bus: the object /org/mpris/MediaPlayer2 under
-// the name org.mpris.MediaPlayer2.spindlo (there is one player per user). Once a second, and
-// after every request, it compares a snapshot of the player with the last one and announces
+// the name org.mpris.MediaPlayer2.spindlo (there is one player per user). After every tick of
+// the panel's timer cycle (once a second or more often: no wakeup of its own) and after every
+// request, it compares a snapshot of the player with the last one and announces
 // what changed (PropertiesChanged; Seeked when a drag on the progress bar or a held seek
 // button has ended), so it asks the drive nothing on its own except when the track changes.
 // Without a bus, or with the name taken, it says so once on standard error and the player runs
 // without it. GUI thread only.
-class MprisService final : public QObject, private TimerTarget {
+class MprisService final : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kServiceName = "org.mpris.MediaPlayer2.spindlo";
     static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
-    static constexpr int kWatchTimer = 1;
 
-    // `app` must have its main window; it, `store` and `time` outlive this object.
+    // `app` must have its main window; it and `store` outlive this object. The time service
+    // is not needed: the watch follows the panel's own ticks.
     MprisService(TWakoraApp& app, KeyValueStore& store, TimeService& time,
                  QDBusConnection bus = QDBusConnection::sessionBus());
     ~MprisService() override;
@@ -39,12 +40,10 @@ public:
     void publishChanges();
 
 private:
-    void timerFired(int id) override;
     bool registerOnBus();
     void sendPropertiesChanged(const QVariantMap& changed);
 
     MprisPlayer player_;
-    TimeService& time_;
     QDBusConnection bus_;
     MprisPlayerAdaptor* playerAdaptor_ = nullptr;
     MprisPlayer::Snapshot last_;

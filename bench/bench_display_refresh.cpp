@@ -3,7 +3,10 @@
 // progress bar are copied), beside a full redraw of every digit, colon and label (what a
 // paint or a switch back to digit mode costs), and beside a tick on which nothing changed.
 // Each iteration moves the disc by one second outside the timing, so all three pay the same
-// drive queries. The counter gives the pictures copied per refresh.
+// drive queries: the ones a real tick makes, inside the refresh, are timed. Only the refresh
+// is timed, by the steady clock around it: pausing the benchmark's timer reads the process's
+// CPU clock, a system call that would add about a microsecond to every row. The counter gives
+// the pictures copied per refresh.
 
 #include "cd/cd_control.h"
 #include "panel/player_panel.h"
@@ -16,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -48,14 +52,15 @@ void BM_PollTickRefresh(benchmark::State& state, Change change) {
     int second = 27;
     const uint64_t before = rig.panel.DisplayRecord().PictureCopies;
     for (auto _ : state) {
-        state.PauseTiming();
         if (change != Change::Nothing)
             second = second == 27 ? 28 : 27;
         rig.playAt(second);
         if (change == Change::FullRedraw)
             PanelProbe::Model(rig.panel).RequestFullRedraw();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         rig.panel.RefreshDisplay(false);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     state.counters["pictures_per_refresh"] =
         benchmark::Counter(double(rig.panel.DisplayRecord().PictureCopies - before),
@@ -63,10 +68,13 @@ void BM_PollTickRefresh(benchmark::State& state, Change change) {
 }
 
 BENCHMARK_CAPTURE(BM_PollTickRefresh, seconds_only, Change::SecondsOnly)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PollTickRefresh, full_redraw, Change::FullRedraw)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PollTickRefresh, nothing_changed, Change::Nothing)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -81,9 +89,10 @@ int main(int argc, char** argv) {
         setenv(variable, home.path().toLocal8Bit().constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    return RunSideBySide(argc, argv,
-                         {{"seconds only ÷ full redraw", "BM_PollTickRefresh/seconds_only",
-                           "BM_PollTickRefresh/full_redraw", "goal ≤ 0.1"},
-                          {"nothing changed ÷ full redraw", "BM_PollTickRefresh/nothing_changed",
-                           "BM_PollTickRefresh/full_redraw", ""}});
+    return RunSideBySide(
+        argc, argv,
+        {{"seconds only ÷ full redraw", "BM_PollTickRefresh/seconds_only/manual_time",
+          "BM_PollTickRefresh/full_redraw/manual_time", "goal ≤ 0.1"},
+         {"nothing changed ÷ full redraw", "BM_PollTickRefresh/nothing_changed/manual_time",
+          "BM_PollTickRefresh/full_redraw/manual_time", ""}});
 }

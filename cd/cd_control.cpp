@@ -196,12 +196,17 @@ uint32_t CDControl::GetCurrentTrack() {
     return static_cast<uint32_t>(track);
 }
 
-CDControl::TTimeInfo& CDControl::GetTimeInfo(int32_t item, int32_t flags, int32_t track) {
+CDControl::TTimeInfo& CDControl::GetTimeInfo(int32_t item, int32_t flags, int32_t track,
+                                             bool* answered) {
     // A failed query is not reported and leaves the last answer in place.
-    if (const std::optional<TTimeInfo> answer = QueryTimeInfo(item, flags, track)) {
+    const std::optional<TTimeInfo> answer = QueryTimeInfo(item, flags, track);
+    if (answer) {
         TimeInfo = *answer;
     } else {
         TimeInfo.Track = CurrentTrack;
+    }
+    if (answered != nullptr) {
+        *answered = answer.has_value();
     }
     return TimeInfo;
 }

@@ -68,7 +68,9 @@ public:
     void GetTrackCount();
     int32_t GetNumTracks();
     uint32_t GetCurrentTrack();
-    TTimeInfo& GetTimeInfo(int32_t item, int32_t flags, int32_t track);
+    // The shared record with the drive's answer; a failed query leaves the last answer in it.
+    // `answered`, when given, tells which of the two it holds.
+    TTimeInfo& GetTimeInfo(int32_t item, int32_t flags, int32_t track, bool* answered = nullptr);
     // The same query for callers outside the panel (the media controls): the answer, or none
     // when the drive gave none, and the shared record is left alone.
     std::optional<TTimeInfo> QueryTimeInfo(int32_t item, int32_t flags, int32_t track);

@@ -21,6 +21,7 @@ void DisplayLayout::DrawDigitsAt(qreal ratio) {
 }
 
 void DisplayLayout::Place(const QRect& clientArea) {
+    Geometry_.reset();
     ClientArea_ = clientArea;
     UnitX_ = ClientArea_.width() / 20;
     UnitY_ = ClientArea_.height() / 10;
@@ -45,7 +46,9 @@ void DisplayLayout::Place(const QRect& clientArea) {
     ProgressRect_ = QRect(QPoint(4 * UnitX_, 6 * UnitY_ - 5), QPoint(15 * UnitX_ - 1, 6 * UnitY_));
 }
 
-DisplayGeometry DisplayLayout::Geometry(int titleWidth) const {
+const DisplayGeometry& DisplayLayout::Geometry(int titleWidth) const {
+    if (Geometry_ && GeometryTitleWidth_ == titleWidth)
+        return *Geometry_;
     DisplayMetrics metrics;
     metrics.display = DisplayRect_;
     metrics.unitX = UnitX_;
@@ -54,7 +57,9 @@ DisplayGeometry DisplayLayout::Geometry(int titleWidth) const {
     metrics.indicator = QSize(IndicatorWidth_, IndicatorHeight_);
     metrics.titleWidth = titleWidth;
     metrics.smallTextLine = TrackTextLineHeight();
-    return ComputeDisplayGeometry(metrics);
+    Geometry_ = ComputeDisplayGeometry(metrics);
+    GeometryTitleWidth_ = titleWidth;
+    return *Geometry_;
 }
 
 const DisplayLayout::VolumePlace& DisplayLayout::PlaceVolumeBar(int titleWidth) {

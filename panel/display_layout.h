@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <array>
+#include <optional>
 
 // Where the display lies in the panel and what it is drawn with: the layout units, the
 // display's rectangle and its areas (indicators, mode switch, progress and volume bars), the
@@ -21,8 +22,9 @@ public:
     // Lays the display out in the panel's client area: a twentieth of its width and a tenth of
     // its height are the units everything is measured in.
     void Place(const QRect& clientArea);
-    // Where every element of the display lies, with a title `titleWidth` wide.
-    DisplayGeometry Geometry(int titleWidth) const;
+    // Where every element of the display lies, with a title `titleWidth` wide. Worked out
+    // once per placing and title width: every refresh asks for it.
+    const DisplayGeometry& Geometry(int titleWidth) const;
 
     // The volume bar's column and its ends, fixed by the first call and kept when the window
     // changes; VolumeRect follows from it.
@@ -76,4 +78,6 @@ private:
     QPen GreenPen_;
     QPen BluePen_;
     std::array<QImage, 10> DigitBitmaps_;
+    mutable std::optional<DisplayGeometry> Geometry_;
+    mutable int GeometryTitleWidth_ = 0;
 };

@@ -61,11 +61,20 @@ void DisplayModel::MarkAllDirty() {
 void DisplayModel::BuildTrackTable(CDControl& device) {
     const int n = std::max(device.GetNumTracks(), 0);
     TrackTable_.assign(2 * static_cast<std::size_t>(n) + 2, 0);
+    DriveTimes_.assign(static_cast<std::size_t>(n), std::nullopt);
+    constexpr int32_t perTrack = CDControl::StatusItem | CDControl::StatusTrack;
     for (int k = 1; k <= n; ++k) {
-        const CDControl::TTimeInfo& start = device.GetTimeInfo(
-            CDControl::StatusPosition, CDControl::StatusItem | CDControl::StatusTrack, k);
+        bool answered = false;
+        const CDControl::TTimeInfo& start =
+            device.GetTimeInfo(CDControl::StatusPosition, perTrack, k, &answered);
         TrackTable_[2 * k - 2] = static_cast<int8_t>(start.Minutes);
         TrackTable_[2 * k - 1] = static_cast<int8_t>(start.Seconds);
+        // The shared record keeps its last answer: the length is asked beside it.
+        const std::optional<CDControl::TTimeInfo> length =
+            answered ? device.QueryTimeInfo(CDControl::StatusLength, perTrack, k) : std::nullopt;
+        if (length)
+            DriveTimes_[static_cast<std::size_t>(k - 1)] = DriveTrackTimes{
+                start.Minutes * 60 + start.Seconds, length->Minutes * 60 + length->Seconds};
     }
     const CDControl::TTimeInfo& length =
         device.GetTimeInfo(CDControl::StatusLength, CDControl::StatusItem, 0);
@@ -87,6 +96,12 @@ std::optional<DisplayModel::TrackBounds> DisplayModel::BoundsOf(int track) const
     const int start = entry(track - 1);
     const int next = track < tracks ? entry(track) : entry(0) + entry(tracks);
     return TrackBounds{start, next};
+}
+
+std::optional<DisplayModel::DriveTrackTimes> DisplayModel::DriveTimesOf(int track) const {
+    if (track < 1 || track > static_cast<int>(DriveTimes_.size()))
+        return std::nullopt;
+    return DriveTimes_[static_cast<std::size_t>(track - 1)];
 }
 
 void DisplayModel::TakePosition(int position, const TrackBounds& bounds, bool remaining) {

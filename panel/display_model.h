@@ -43,8 +43,12 @@ public:
 
     // Per track (start minute, start second), then the disc's length; empty means none.
     const std::vector<int8_t>& TrackTable() const { return TrackTable_; }
+    // Also keeps each track's start and length as the drive tells them, for the progress bar.
     void BuildTrackTable(CDControl& device);
-    void ClearTrackTable() { TrackTable_.clear(); }
+    void ClearTrackTable() {
+        TrackTable_.clear();
+        DriveTimes_.clear();
+    }
     // The start of `track` and the start of what follows it, in seconds from the disc's start;
     // none for a track the table lacks.
     struct TrackBounds {
@@ -52,6 +56,13 @@ public:
         int next = 0;
     };
     std::optional<TrackBounds> BoundsOf(int track) const;
+    // The start and length of `track` in seconds as the drive answered when the table was
+    // built; none for a track it gave no answer for, or that the table lacks.
+    struct DriveTrackTimes {
+        int start = 0;
+        int length = 0;
+    };
+    std::optional<DriveTrackTimes> DriveTimesOf(int track) const;
 
     // The position the digits show, at `position` seconds on the disc into a track of
     // `bounds`: the track time counts down to the track's end with `remaining`, else up.
@@ -69,6 +80,8 @@ private:
     uint8_t RandomDirty_ = 0;
     uint8_t TitleDirty_ = 0;
     std::vector<int8_t> TrackTable_;
+    // By track, from 1 at index 0.
+    std::vector<std::optional<DriveTrackTimes>> DriveTimes_;
     // Track time in slots 6–9, seconds: remaining with TrackTime set, else elapsed.
     int32_t TrackSeconds_ = 0;
     // The disc position in slots 2–5, read together with TrackSeconds.

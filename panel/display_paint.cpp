@@ -6,8 +6,9 @@
 #include <QFontMetrics>
 
 #include <cmath>
+#include <cstring>
 
-DisplayGeometry DisplayGeometryOf(const TWakoraDlgClient& panel) {
+const DisplayGeometry& DisplayGeometryOf(const TWakoraDlgClient& panel) {
     return panel.Layout().Geometry(panel.Title().TitleWidth());
 }
 
@@ -15,12 +16,38 @@ const QImage& DisplayPicture(const TWakoraDlgClient& panel, int pictureId) {
     return Picture(pictureId, panel.BackBuffer().devicePixelRatio());
 }
 
+bool CopyOpaquePixels(QImage& target, const QImage& picture, QPoint at) {
+    const QRect area(at, picture.size());
+    const bool direct = target.format() == QImage::Format_RGB32 &&
+                        target.devicePixelRatio() == 1.0 && picture.devicePixelRatio() == 1.0 &&
+                        target.rect().contains(area) &&
+                        (picture.format() == QImage::Format_RGB32 ||
+                         picture.format() == QImage::Format_ARGB32_Premultiplied);
+    if (!direct || area.isEmpty())
+        return false;
+    const auto rowBytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+    // One detach check for the whole copy; a painter begun on the target has made it
+    // the buffer's only owner already.
+    uchar* to = target.bits() + at.y() * target.bytesPerLine() + at.x() * qsizetype(sizeof(QRgb));
+    const uchar* from = picture.constBits();
+    for (int y = 0; y < area.height(); ++y) {
+        std::memcpy(to, from, rowBytes);
+        to += target.bytesPerLine();
+        from += picture.bytesPerLine();
+    }
+    return true;
+}
+
 void TWakoraDlgClient::CopyPicture(QPainter& painter, const QImage& picture, QPoint at) {
+    ++DisplayVars_.PictureCopies;
+    if (CopyOpaquePixels(BackBuffer_, picture, at))
+        return;
+    if (!painter.isActive())
+        painter.begin(&BackBuffer_);
     // At a fractional ratio the device size was rounded up; the logical size is exact.
     const qreal ratio = picture.devicePixelRatio();
     const QSizeF size(std::round(picture.width() / ratio), std::round(picture.height() / ratio));
     painter.drawImage(QRectF(at, size), picture);
-    ++DisplayVars_.PictureCopies;
 }
 
 void TWakoraDlgClient::ShowArea(const QRect& area) {

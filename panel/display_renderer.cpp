@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -88,9 +89,9 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
                 values[i] = DigitValue(i);
             Model_.SetDigits(values);
         }
-        const DisplayGeometry g = DisplayGeometryOf(*this);
+        const DisplayGeometry& g = DisplayGeometryOf(*this);
         const QSize digitSize(Layout_.DigitWidth(), Layout_.DigitHeight());
-        QPainter painter(&BackBuffer_);
+        QPainter painter; // begun by the first picture that needs it
         for (int i = 0; i < 10; ++i) {
             if (!Model_.DigitDue(i))
                 continue;
@@ -118,6 +119,8 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
     }
     if (!State.SeekBackHeld && !State.SeekAheadHeld && !Drags_.DraggingProgress())
         DrawProgressBar(2.0f);
+    // The position read for the digits was this refresh's only.
+    TickPosition_.reset();
     NoteDisplayChange(*this);
 }
 
@@ -130,10 +133,15 @@ int TWakoraDlgClient::DigitValue(int slot) {
             // A disc that stands is shown at the start of the track that Play would play,
             // wherever the drive's head was left: position, track time and progress bar all
             // tell the same place.
-            const int position = DiscStands()
-                                     ? bounds->start
-                                     : Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition,
-                                                                    CDControl::StatusItem, 0));
+            int position = bounds->start;
+            if (!DiscStands()) {
+                bool answered = false;
+                position = Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition,
+                                                        CDControl::StatusItem, 0, &answered));
+                // The progress bar of the same refresh shows the same moment.
+                if (answered)
+                    TickPosition_ = position;
+            }
             Model_.TakePosition(position, *bounds, State.TrackTime != 0);
         }
     }
@@ -206,12 +214,19 @@ float TWakoraDlgClient::TrackFraction() {
     if (DiscStands())
         return 0.0f;
     const int32_t track = static_cast<int32_t>(CDDevice.GetCurrentTrack() & 0xff);
-    int length = Seconds(CDDevice.GetTimeInfo(
-        CDControl::StatusLength, CDControl::StatusItem | CDControl::StatusTrack, track));
+    // The track's start and length are the disc's and were kept with the track table; the
+    // drive is asked only where it gave no answer then.
+    constexpr int32_t perTrack = CDControl::StatusItem | CDControl::StatusTrack;
+    const std::optional<DisplayModel::DriveTrackTimes> kept = Model_.DriveTimesOf(track);
+    int length = kept ? kept->length
+                      : Seconds(CDDevice.GetTimeInfo(CDControl::StatusLength, perTrack, track));
     const int position =
-        Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition, CDControl::StatusItem, 0));
-    const int start = Seconds(CDDevice.GetTimeInfo(
-        CDControl::StatusPosition, CDControl::StatusItem | CDControl::StatusTrack, track));
+        TickPosition_
+            ? *TickPosition_
+            : Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition, CDControl::StatusItem, 0));
+    const int start =
+        kept ? kept->start
+             : Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition, perTrack, track));
     length = std::max(length, 1);
     return static_cast<float>(position - start) / static_cast<float>(length);
 }
@@ -221,7 +236,7 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
         return;
     if (f > 1.0f)
         f = TrackFraction();
-    const DisplayGeometry g = DisplayGeometryOf(*this);
+    const DisplayGeometry& g = DisplayGeometryOf(*this);
     const int span = g.progressBar.width();
     // Whatever lies beyond the bar's ends is cut off below; keep the column in range.
     const double fill = std::isfinite(f) ? std::clamp(double(f) * span, -8.0, span + 8.0) : 0.0;
@@ -229,54 +244,38 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
 
     const QColor fillColour =
         Entry_.NextBlinkIsBlue() ? Layout_.BluePen().color() : Layout_.GreenPen().color();
+    const QColor markerColour = Layout_.BluePen().color();
+    const QImage& ground = DisplayPicture(*this, PictureId::ProgressGround);
 
-    // The same fill in the same colour, with the bar's pixels still as last drawn: nothing
-    // to draw and nothing to bring to the screen.
-    DisplayVariables::ShownBar& shown = DisplayVars_.ShownProgress;
+    // The pens are 4 pixels wide: the fill runs along the bar's middle from its left end up
+    // to, not including, column m − 1; the marker runs down column m and covers
+    // m − 2 … m + 1. Both are opaque, over a ground that is opaque too.
     const QRect place(g.progressBar.topLeft(), QSize(span, 4));
-    if (shown.column == m && shown.colour == fillColour.rgb() && shown.place == place &&
-        BackBuffer_.devicePixelRatio() == 1.0 && BackBuffer_.rect().contains(place)) {
-        bool same = true;
-        for (int y = 0; same && y < 4; ++y)
-            same =
-                std::equal(shown.pixels.begin() + y * span, shown.pixels.begin() + (y + 1) * span,
-                           reinterpret_cast<const QRgb*>(BackBuffer_.constScanLine(place.y() + y)) +
-                               place.x());
-        if (same)
+    if (BackBuffer_.format() == QImage::Format_RGB32 && BackBuffer_.devicePixelRatio() == 1.0 &&
+        ground.devicePixelRatio() == 1.0 && ground.width() >= span && ground.height() >= 4 &&
+        BackBuffer_.rect().contains(place)) {
+        // At ratio 1 the bar is composed beside the buffer: one already there is neither
+        // drawn nor brought to the screen.
+        ProgressPixels_.Compose(ground, span, m, fillColour.rgb(), markerColour.rgb());
+        if (ProgressPixels_.Matches(BackBuffer_, place.topLeft()))
             return;
+        ProgressPixels_.CopyTo(BackBuffer_, place.topLeft());
+    } else {
+        // A fresh ground each time, so no earlier fill remains.
+        QImage bar = ground.copy();
+        {
+            QPainter composer(&bar);
+            if (m - 1 > 0)
+                composer.fillRect(QRect(0, 0, m - 1, 4), fillColour);
+            composer.fillRect(QRect(m - 2, 0, 4, 4), markerColour);
+        }
+        QPainter painter(&BackBuffer_);
+        const qreal ratio = bar.devicePixelRatio();
+        painter.drawImage(QRectF(g.progressBar.topLeft(), QSizeF(span, 4)), bar,
+                          QRectF(0, 0, span * ratio, 4 * ratio));
     }
-
-    // A fresh ground each time, so no earlier fill remains. The pens are 4 pixels wide: the
-    // fill runs along the bar's middle from its left end up to, not including, column
-    // m − 1; the marker runs down column m and covers m − 2 … m + 1.
-    QImage bar = DisplayPicture(*this, PictureId::ProgressGround).copy();
-    {
-        QPainter composer(&bar);
-        if (m - 1 > 0)
-            composer.fillRect(QRect(0, 0, m - 1, 4), fillColour);
-        composer.fillRect(QRect(m - 2, 0, 4, 4), Layout_.BluePen().color());
-    }
-    QPainter painter(&BackBuffer_);
-    const qreal ratio = bar.devicePixelRatio();
-    painter.drawImage(QRectF(g.progressBar.topLeft(), QSizeF(span, 4)), bar,
-                      QRectF(0, 0, span * ratio, 4 * ratio));
-    painter.end();
     ++DisplayVars_.PictureCopies;
     ShowArea(g.progressBar);
-
-    shown = {m, fillColour.rgb(), place, {}};
-    // The pixels are kept at ratio 1 only, where the bar's place is in the buffer's pixels.
-    if (BackBuffer_.format() == QImage::Format_RGB32 && BackBuffer_.devicePixelRatio() == 1.0 &&
-        BackBuffer_.rect().contains(place)) {
-        shown.pixels.resize(std::size_t(span) * 4);
-        for (int y = 0; y < 4; ++y) {
-            const auto* row =
-                reinterpret_cast<const QRgb*>(BackBuffer_.constScanLine(place.y() + y)) + place.x();
-            std::copy(row, row + span, shown.pixels.begin() + y * span);
-        }
-    } else {
-        shown.column = INT_MIN; // never matched: drawn every time, as before
-    }
 }
 
 void TWakoraDlgClient::DrawVolumeBar() {

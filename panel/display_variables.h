@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QRect>
 
-#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -11,15 +10,6 @@
 // panel for as long as it lives. Tests and benchmarks read it to see what a refresh did.
 // GUI thread only.
 struct DisplayVariables {
-    // The progress bar as last drawn: its fill column and colour, and its pixels, so a
-    // refresh that would draw the same bar over the same pixels draws nothing.
-    struct ShownBar {
-        int column = INT_MIN;
-        QRgb colour = 0;
-        QRect place;
-        std::vector<QRgb> pixels;
-    } ShownProgress;
-
     // Pictures copied into the back buffer so far: digits, colons, labels, indicators and
     // progress grounds.
     uint64_t PictureCopies = 0;

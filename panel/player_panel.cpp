@@ -259,10 +259,14 @@ void TWakoraDlgClient::paintEvent(QPaintEvent* event) {
     if (BackBuffer_.isNull())
         painter.fillRect(event->rect(), QColor::fromRgb(kPanelGround));
     else {
-        // The buffer is in device pixels of the window's ratio.
+        // The buffer is in device pixels of the window's ratio. Only the rectangles asked for
+        // are copied, not the whole span between them.
         const qreal ratio = BackBuffer_.devicePixelRatio();
-        const QRectF area(event->rect());
-        painter.drawImage(area, BackBuffer_, QRectF(area.topLeft() * ratio, area.size() * ratio));
+        for (const QRect& rect : event->region()) {
+            const QRectF area(rect);
+            painter.drawImage(area, BackBuffer_,
+                              QRectF(area.topLeft() * ratio, area.size() * ratio));
+        }
     }
     painter.end();
     if (!Painted) {

@@ -13,6 +13,7 @@
 #include "panel/panel_cycle_state.h"
 #include "panel/panel_services.h"
 #include "panel/pointer_drags.h"
+#include "panel/progress_bar_pixels.h"
 #include "panel/scrolling_title.h"
 #include "panel/title_font.h"
 #include "panel/volume_bar.h"
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QContextMenuEvent;
@@ -232,6 +234,10 @@ signals:
     void CommandUnhandled(int id);
     // The first time the panel reached the screen.
     void FirstPainted();
+    // A tick of the timer cycle has run (the disc wait, the poll, the restore wait, the alarm
+    // wait or a seek step): once a second or more often, whatever the cycle's state. Whoever
+    // follows the player rides on it instead of waking the program with a timer of its own.
+    void CycleTicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -301,7 +307,8 @@ private:
     // The alarm goes without playing (alarm_link.cpp).
     void Disarm();
     // Copies a whole picture into the back buffer with its top-left corner at `at`, and
-    // counts the copy. The picture covers its logical size whatever its ratio.
+    // counts the copy. The picture covers its logical size whatever its ratio. `painter`
+    // draws into the back buffer; one not yet begun is begun only when a picture needs it.
     void CopyPicture(QPainter& painter, const QImage& picture, QPoint at);
     // Asks for `area` of the back buffer to be copied to the screen.
     void ShowArea(const QRect& area);
@@ -345,6 +352,10 @@ private:
     DisplayVariables DisplayVars_;
     QPoint RightClickPoint_;
     uint8_t HelpUsed_ = 0;
+    // The progress bar's rows as its last drawing at ratio 1 composed them.
+    ProgressBarPixels ProgressPixels_;
+    // The disc position the digits of the refresh under way were read at.
+    std::optional<int> TickPosition_;
     bool PaintPending = true;
     bool Painted = false;
     std::string MusicBoxIniName;

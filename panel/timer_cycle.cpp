@@ -97,6 +97,11 @@ void TWakoraDlgClient::EvTimer(int id) {
     }
     // A tick may have started a title scrolling or a number entry.
     UpdateIdleSteps();
+    for (const CycleTimer& timer : kCycleTimers)
+        if (timer.id == id) {
+            emit CycleTicked();
+            break;
+        }
 }
 
 void TWakoraDlgClient::DiscTick() {

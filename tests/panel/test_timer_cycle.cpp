@@ -116,6 +116,31 @@ TEST_F(TimerCycleTest, ThePollRedrawsTheVolumeBarWhenAnotherProgramMovesTheLevel
         EXPECT_FALSE(area.contains(nearTop));
 }
 
+// A poll tick that finds nothing moved (the disc stands) draws nothing and brings nothing to
+// the screen; one that finds the disc moved brings only parts of the display.
+TEST_F(TimerCycleTest, APollTickDrawsOnlyWhatMoved) {
+    Build();
+    TakeInDisc();
+    panel().Command(ControlId::Stop);
+    Advance(1s);
+    DisplayVariables& record = PanelProbe::DisplayRecord(panel());
+    record.RecordUpdates = true;
+    record.Updates.clear();
+    const uint64_t copies = record.PictureCopies;
+    Advance(5s);
+    EXPECT_TRUE(record.Updates.empty());
+    EXPECT_EQ(record.PictureCopies, copies);
+
+    panel().Command(ControlId::Play);
+    Advance(1s);
+    record.Updates.clear();
+    Advance(1s);
+    ASSERT_FALSE(record.Updates.empty());
+    for (const QRect& area : record.Updates)
+        EXPECT_TRUE(panel().Layout().DisplayRect().contains(area)) << area.x() << "," << area.y();
+    EXPECT_LT(record.Updates.size(), 5u); // digits that changed and the progress bar
+}
+
 TEST_F(TimerCycleTest, ASecondDiscLoadsTheSettingsAgainButDoesNotPlay) {
     Build();
     TakeInDisc();
