@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
     AfterFirstFrame afterFirstFrame(time, player.Frame()->Panel(), shown);
     SessionBusConnector busConnector([&](const QDBusConnection& bus) {
         notifier.setBus(bus);
-        mediaControls.emplace(player, *store, time, bus);
+        mediaControls.emplace(player, *store, bus);
     });
     afterFirstFrame.add([&] {
         busConnector.start();

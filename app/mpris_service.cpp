@@ -35,8 +35,7 @@ void Log(const QString& text) {
 
 } // namespace
 
-MprisService::MprisService(TWakoraApp& app, KeyValueStore& store, TimeService& /*time*/,
-                           QDBusConnection bus)
+MprisService::MprisService(TWakoraApp& app, KeyValueStore& store, QDBusConnection bus)
     : player_(app, store), bus_(std::move(bus)) {
     new MprisRootAdaptor(*this);
     playerAdaptor_ = new MprisPlayerAdaptor(*this);

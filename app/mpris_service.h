@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/mpris_player.h"
-#include "core/time_service.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -25,9 +24,9 @@ public:
     static constexpr const char* kServiceName = "org.mpris.MediaPlayer2.spindlo";
     static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 
-    // `app` must have its main window; it and `store` outlive this object. The time service
-    // is not needed: the watch follows the panel's own ticks.
-    MprisService(TWakoraApp& app, KeyValueStore& store, TimeService& time,
+    // `app` must have its main window; it and `store` outlive this object. The watch for
+    // changes follows the panel's own ticks.
+    MprisService(TWakoraApp& app, KeyValueStore& store,
                  QDBusConnection bus = QDBusConnection::sessionBus());
     ~MprisService() override;
 

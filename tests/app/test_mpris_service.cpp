@@ -101,7 +101,7 @@ protected:
         player_ = std::make_unique<TestPlayer>(std::move(options));
         player_->time.advance(1s);
         service_ = std::make_unique<MprisService>(
-            player_->app(), player_->store(), player_->time,
+            player_->app(), player_->store(),
             QDBusConnection::connectToBus(bus_->address(), serviceName_));
         ASSERT_TRUE(service_->registered());
         player_->drive->clearRequestLog();
@@ -477,7 +477,7 @@ TEST(MediaControlsOff, ThePlayerRunsWithoutThem) {
         TestPlayer player(options);
         player.time.advance(1s);
         {
-            MprisService service(player.app(), player.store(), player.time,
+            MprisService service(player.app(), player.store(),
                                  QDBusConnection::connectToBus(c.address, c.name));
             EXPECT_FALSE(service.registered());
             player.time.advance(2s);
