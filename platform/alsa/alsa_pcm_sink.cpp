@@ -14,10 +14,11 @@
 
 namespace {
 
-// Half a second in the device, refilled every eighth of a second: few wakeups, and stop
-// and pause still act at once (they drop or hold what the device has).
-constexpr unsigned kBufferMicroseconds = 500000;
-constexpr unsigned kPeriodMicroseconds = 125000;
+// A second in the device, refilled every quarter of a second: four wakeups a second, with
+// three quarters of a second still queued at each, and stop and pause still act at once
+// (they drop or hold what the device has). Waking is most of what playing costs.
+constexpr unsigned kBufferMicroseconds = 1000000;
+constexpr unsigned kPeriodMicroseconds = 250000;
 // Recovering from the same failure over and over is a failure.
 constexpr int kMaxRecoveries = 4;
 
