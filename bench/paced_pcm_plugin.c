@@ -4,9 +4,10 @@
  * descriptor wakes pollers every period. Like a card, it underruns when it is running and
  * its time passes what was written.
  *
- * With `report "FILE"` in its configuration it appends, when it is closed, one line to FILE:
- * the frames written to it and the monotonic times (ns) of the first and the last write, so a
- * benchmark can tell that a player in another process played, and from when to when. */
+ * With `report "FILE"` in its configuration it appends a line to FILE for every stretch of
+ * writes, told when the stretch ends (at a prepare: after a drop or a drain; at the close):
+ * the frames written and the monotonic times (ns) of the first and the last write, so a
+ * benchmark can tell when a player in another process played, and from when to when. */
 
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
@@ -117,8 +118,21 @@ static snd_pcm_sframes_t paced_transfer(snd_pcm_ioplug_t* io, const snd_pcm_chan
     return (snd_pcm_sframes_t)size;
 }
 
+static void tell(paced_t* p) {
+    if (!p->report || p->written == 0)
+        return;
+    FILE* out = fopen(p->report, "a");
+    if (out) {
+        fprintf(out, "%" PRIu64 " %" PRIu64 " %" PRIu64 "\n", p->written, p->firstWrite,
+                p->lastWrite);
+        fclose(out);
+    }
+    p->written = 0;
+}
+
 static int paced_prepare(snd_pcm_ioplug_t* io) {
     paced_t* p = io->private_data;
+    tell(p);
     halt(p);
     p->played = 0;
     return 0;
@@ -137,20 +151,10 @@ static int paced_poll_revents(snd_pcm_ioplug_t* io, struct pollfd* pfd, unsigned
     return 0;
 }
 
-static void tell(const paced_t* p) {
-    FILE* out = fopen(p->report, "a");
-    if (!out)
-        return;
-    fprintf(out, "%" PRIu64 " %" PRIu64 " %" PRIu64 "\n", p->written, p->firstWrite, p->lastWrite);
-    fclose(out);
-}
-
 static int paced_close(snd_pcm_ioplug_t* io) {
     paced_t* p = io->private_data;
-    if (p->report) {
-        tell(p);
-        free(p->report);
-    }
+    tell(p);
+    free(p->report);
     close(p->timer);
     free(p);
     return 0;
