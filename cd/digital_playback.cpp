@@ -16,9 +16,9 @@ namespace {
 
 // The ring holds six chunks of 32 sectors (about 2.6 s). The writer wakes the reader once
 // the ring is down to three chunks, and the reader then refills it in one go: one wakeup and
-// three reads for every 1.3 s played, with as much still queued for a slow disc. When
-// nothing at all is queued (a new play, a refill after a pause) the first read is short, so
-// the sound starts without waiting for a whole chunk from the drive.
+// three reads for every 1.3 s played, with as much still queued for a slow disc. The first
+// read of a feed (a new play, a refill after a pause) is short, so the sound starts without
+// waiting for a whole chunk from the drive.
 constexpr int kChunkSectors = 32;
 constexpr int kFirstReadSectors = 8;
 constexpr size_t kRingChunks = 6;
@@ -290,6 +290,7 @@ bool DigitalPlayback::Engine::readerHasWork() const {
 
 void DigitalPlayback::Engine::readerLoop() {
     std::unique_lock lock(m_);
+    uint64_t lastFeed = 0; // the feed of the last read
     for (;;) {
         readerCv_.wait(lock, [this] { return quit_ || readerHasWork(); });
         if (quit_) {
@@ -300,7 +301,8 @@ void DigitalPlayback::Engine::readerLoop() {
         const uint64_t feed = feed_;
         const int lba = readLba_;
         const int count =
-            std::min(ring_.empty() ? kFirstReadSectors : kChunkSectors, endLba_ - lba);
+            std::min(feed != lastFeed ? kFirstReadSectors : kChunkSectors, endLba_ - lba);
+        lastFeed = feed;
         const std::shared_ptr<SectorSource> source = source_;
         const std::stop_token stop = stop_.get_token();
         lock.unlock();
