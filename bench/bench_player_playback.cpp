@@ -69,7 +69,6 @@ WindowTimes Between(pid_t pid, const ThreadTimes& before, const ThreadTimes& aft
 
 void BM_PlayerBesideAplay(benchmark::State& state) {
     const Scratch scratch(kImageSeconds);
-    const double perMinute = 60.0 / double(kWindow.count());
     Spread ratio, playerMs, aplayMs;
     std::map<std::string, Spread> threadMs;
     int run = 0;
@@ -119,6 +118,8 @@ void BM_PlayerBesideAplay(benchmark::State& state) {
             return;
         }
         lostThreads = std::max(lostThreads, ours.lost + theirs.lost);
+        const double perMinute =
+            60.0 / std::chrono::duration<double>(windowEnd - windowStart).count();
         playerMs.add(double(ours.totalNs) / 1e6 * perMinute);
         aplayMs.add(double(theirs.totalNs) / 1e6 * perMinute);
         ratio.add(theirs.totalNs > 0 ? double(ours.totalNs) / double(theirs.totalNs) : 0);
