@@ -2,14 +2,22 @@
  * the sound, for measuring players side by side on a machine that has none, and for testing
  * a sink against a card's timing. The hardware pointer follows the monotonic clock; a timer
  * descriptor wakes pollers every period. Like a card, it underruns when it is running and
- * its time passes what was written. */
+ * its time passes what was written.
+ *
+ * With `report "FILE"` in its configuration it appends a line to FILE for every stretch of
+ * writes, told when the stretch ends (at a prepare: after a drop or a drain; at the close):
+ * the frames written and the monotonic times (ns) of the first and the last write, so a
+ * benchmark can tell when a player in another process played, and from when to when. */
 
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
 #include <errno.h>
+#include <inttypes.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +29,9 @@ typedef struct {
     uint64_t base;    /* played when the current stretch began */
     uint64_t started; /* nanoseconds, when it began */
     int running;
+    char* report;                   /* where close() tells what was written, or NULL */
+    uint64_t written;               /* frames, over the device's whole life */
+    uint64_t firstWrite, lastWrite; /* nanoseconds */
 } paced_t;
 
 static uint64_t now_ns(void) {
@@ -95,14 +106,33 @@ static snd_pcm_sframes_t paced_pointer(snd_pcm_ioplug_t* io) {
 
 static snd_pcm_sframes_t paced_transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
                                         snd_pcm_uframes_t offset, snd_pcm_uframes_t size) {
-    (void)io;
+    paced_t* p = io->private_data;
     (void)areas;
     (void)offset;
+    if (p->report && size > 0) {
+        p->lastWrite = now_ns();
+        if (p->written == 0)
+            p->firstWrite = p->lastWrite;
+        p->written += size;
+    }
     return (snd_pcm_sframes_t)size;
+}
+
+static void tell(paced_t* p) {
+    if (!p->report || p->written == 0)
+        return;
+    FILE* out = fopen(p->report, "a");
+    if (out) {
+        fprintf(out, "%" PRIu64 " %" PRIu64 " %" PRIu64 "\n", p->written, p->firstWrite,
+                p->lastWrite);
+        fclose(out);
+    }
+    p->written = 0;
 }
 
 static int paced_prepare(snd_pcm_ioplug_t* io) {
     paced_t* p = io->private_data;
+    tell(p);
     halt(p);
     p->played = 0;
     return 0;
@@ -123,6 +153,8 @@ static int paced_poll_revents(snd_pcm_ioplug_t* io, struct pollfd* pfd, unsigned
 
 static int paced_close(snd_pcm_ioplug_t* io) {
     paced_t* p = io->private_data;
+    tell(p);
+    free(p->report);
     close(p->timer);
     free(p);
     return 0;
@@ -141,12 +173,28 @@ static const snd_pcm_ioplug_callback_t callbacks = {
 
 SND_PCM_PLUGIN_DEFINE_FUNC(spindlo_paced) {
     (void)root;
-    (void)conf;
     if (stream != SND_PCM_STREAM_PLAYBACK)
         return -EINVAL;
+    const char* report = NULL;
+    snd_config_iterator_t i, next;
+    snd_config_for_each(i, next, conf) {
+        snd_config_t* entry = snd_config_iterator_entry(i);
+        const char* id = NULL;
+        if (snd_config_get_id(entry, &id) < 0 || strcmp(id, "comment") == 0 ||
+            strcmp(id, "type") == 0 || strcmp(id, "hint") == 0)
+            continue;
+        if (strcmp(id, "report") == 0 && snd_config_get_string(entry, &report) >= 0)
+            continue;
+        SNDERR("Unknown field %s", id);
+        return -EINVAL;
+    }
     paced_t* p = calloc(1, sizeof *p);
     if (!p)
         return -ENOMEM;
+    if (report && !(p->report = strdup(report))) {
+        free(p);
+        return -ENOMEM;
+    }
     p->timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     p->io.version = SND_PCM_IOPLUG_VERSION;
     p->io.name = "Paced silence";
@@ -157,6 +205,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(spindlo_paced) {
     int err = snd_pcm_ioplug_create(&p->io, name, stream, mode);
     if (err < 0) {
         close(p->timer);
+        free(p->report);
         free(p);
         return err;
     }

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -12,12 +14,15 @@
 
 namespace {
 
-// Sixteen sectors (about 0.2 s) per read; seven of them make the ring. The writer wakes the
-// reader once the ring is down to four, and the reader then fills it in one go: one wakeup
-// for every three chunks played instead of one for each, with 0.8 s still queued.
-constexpr int kChunkSectors = 16;
-constexpr size_t kRingChunks = 7;
-constexpr size_t kRingLowWater = 4;
+// The ring holds six chunks of 32 sectors (about 2.6 s). The writer wakes the reader once
+// the ring is down to three chunks, and the reader then refills it in one go: one wakeup and
+// three reads for every 1.3 s played, with as much still queued for a slow disc. The first
+// read of a feed (a new play, a refill after a pause) is short, so the sound starts without
+// waiting for a whole chunk from the drive.
+constexpr int kChunkSectors = 32;
+constexpr int kFirstReadSectors = 8;
+constexpr size_t kRingChunks = 6;
+constexpr size_t kRingLowWater = 3;
 // How often the writer measures the heard position while it waits for data or the tail.
 constexpr std::chrono::milliseconds kTick{20};
 // How long destruction waits for a read in progress before leaving it behind.
@@ -107,8 +112,15 @@ private:
 DigitalPlayback::DigitalPlayback(AudioSink& sink, std::function<void(PlayNotice)> onEnd)
     : context_(std::make_unique<QObject>()) {
     engine_ = std::make_shared<Engine>(sink, std::move(onEnd), context_.get());
-    reader_ = std::thread([engine = engine_] { engine->readerLoop(); });
-    writer_ = std::thread([engine = engine_] { engine->writerLoop(); });
+    // Named, so a profile or top shows which thread of the player costs what.
+    reader_ = std::thread([engine = engine_] {
+        pthread_setname_np(pthread_self(), "disc reader");
+        engine->readerLoop();
+    });
+    writer_ = std::thread([engine = engine_] {
+        pthread_setname_np(pthread_self(), "sound writer");
+        engine->writerLoop();
+    });
 }
 
 DigitalPlayback::~DigitalPlayback() {
@@ -278,6 +290,7 @@ bool DigitalPlayback::Engine::readerHasWork() const {
 
 void DigitalPlayback::Engine::readerLoop() {
     std::unique_lock lock(m_);
+    uint64_t lastFeed = 0; // the feed of the last read
     for (;;) {
         readerCv_.wait(lock, [this] { return quit_ || readerHasWork(); });
         if (quit_) {
@@ -287,7 +300,9 @@ void DigitalPlayback::Engine::readerLoop() {
         }
         const uint64_t feed = feed_;
         const int lba = readLba_;
-        const int count = std::min(kChunkSectors, endLba_ - lba);
+        const int count =
+            std::min(feed != lastFeed ? kFirstReadSectors : kChunkSectors, endLba_ - lba);
+        lastFeed = feed;
         const std::shared_ptr<SectorSource> source = source_;
         const std::stop_token stop = stop_.get_token();
         lock.unlock();
@@ -307,7 +322,11 @@ void DigitalPlayback::Engine::readerLoop() {
         chunk.firstFrame = static_cast<int64_t>(lba - firstLba_) * kFramesPerSector;
         ring_.push_back(std::move(chunk));
         readLba_ = lba + count;
+        // Told with m_ released, so a writer waiting for this chunk does not wake into a
+        // mutex still held.
+        lock.unlock();
         writerCv_.notify_all();
+        lock.lock();
     }
 }
 
@@ -402,8 +421,12 @@ void DigitalPlayback::Engine::writerLoop() {
         if (writtenFrame_ >= currentEnd && !ring_.empty()) {
             current = std::move(ring_.front());
             ring_.pop_front();
-            if (ring_.size() <= kRingLowWater)
-                readerCv_.notify_all();
+            if (ring_.size() <= kRingLowWater) {
+                // With m_ released, so the reader wakes to a free mutex.
+                lock.unlock();
+                readerCv_.notify_one();
+                lock.lock();
+            }
             continue;
         }
         if (writtenFrame_ < currentEnd) {

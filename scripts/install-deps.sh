@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libglib2.0-dev libglib2.0-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core tzdata
-  xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi
+  xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi libxtst-dev
   dbus dbus-x11 playerctl desktop-file-utils appstream
   gdb
 )

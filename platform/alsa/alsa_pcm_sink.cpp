@@ -14,10 +14,11 @@
 
 namespace {
 
-// Half a second in the device, refilled every eighth of a second: few wakeups, and stop
-// and pause still act at once (they drop or hold what the device has).
-constexpr unsigned kBufferMicroseconds = 500000;
-constexpr unsigned kPeriodMicroseconds = 125000;
+// A second in the device, refilled every quarter of a second: four wakeups a second, with
+// three quarters of a second still queued at each, and stop and pause still act at once
+// (they drop or hold what the device has). Waking is most of what playing costs.
+constexpr unsigned kBufferMicroseconds = 1000000;
+constexpr unsigned kPeriodMicroseconds = 250000;
 // Recovering from the same failure over and over is a failure.
 constexpr int kMaxRecoveries = 4;
 
@@ -90,9 +91,11 @@ bool AlsaPcmSink::configure() {
     snd_pcm_sw_params_t* sw;
     snd_pcm_sw_params_alloca(&sw);
     error = snd_pcm_sw_params_current(pcm_, sw);
-    // Start once half the buffer is full; drain() starts a shorter tail.
+    // Start once a quarter of the buffer (a quarter second) is queued, not when it is full:
+    // the sound of a slow disc starts no later for the larger buffer. drain() starts a
+    // shorter tail.
     if (error >= 0)
-        error = snd_pcm_sw_params_set_start_threshold(pcm_, sw, std::max(buffer / 2, period));
+        error = snd_pcm_sw_params_set_start_threshold(pcm_, sw, std::max(buffer / 4, period));
     if (error >= 0)
         error = snd_pcm_sw_params_set_avail_min(pcm_, sw, period);
     if (error >= 0)

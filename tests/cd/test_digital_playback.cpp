@@ -88,8 +88,8 @@ TEST(DigitalPlayback, RangesReachTheSinkExactlyAndEndWithOneNotice) {
     struct Case {
         int first, end;
     };
-    // Whole chunks, a range that is not a multiple of the read size, one sector, none.
-    for (const Case c : {Case{16, 48}, Case{3, 16}, Case{0, 1}, Case{7, 7}}) {
+    // Whole reads, a range that is not a multiple of the read size, one sector, none.
+    for (const Case c : {Case{8, 104}, Case{3, 16}, Case{0, 1}, Case{7, 7}}) {
         SCOPED_TRACE(testing::Message() << c.first << ".." << c.end);
         Rig rig;
         rig.playback.play(rig.source, c.first, c.end);
@@ -103,6 +103,25 @@ TEST(DigitalPlayback, RangesReachTheSinkExactlyAndEndWithOneNotice) {
             EXPECT_GE(lba, c.first);
             EXPECT_LE(lba + count, c.end);
         }
+    }
+}
+
+TEST(DigitalPlayback, TheFirstReadIsShortAndTheRingIsFilledInLargeReads) {
+    Rig rig(Paced());
+    rig.playback.play(rig.source, 0, 1000);
+    const auto sectorsRead = [&] {
+        int total = 0;
+        for (const auto& read : rig.source->reads())
+            total += read.second;
+        return total;
+    };
+    // Two seconds ahead of the device, while it plays nothing.
+    ASSERT_TRUE(WaitUntil([&] { return sectorsRead() >= 2 * 75; }));
+    const std::vector<std::pair<int, int>> reads = rig.source->reads();
+    EXPECT_LE(reads.front().second, 8) << "the sound waits for no more than 0.1 s of disc";
+    for (size_t i = 1; i < reads.size(); ++i) {
+        EXPECT_EQ(reads[i].first, reads[i - 1].first + reads[i - 1].second);
+        EXPECT_GE(reads[i].second, 32) << "read " << i;
     }
 }
 
