@@ -56,7 +56,6 @@ const DisplayGeometry& DisplayLayout::Geometry(int titleWidth) const {
     metrics.digit = QSize(DigitWidth_, DigitHeight_);
     metrics.indicator = QSize(IndicatorWidth_, IndicatorHeight_);
     metrics.titleWidth = titleWidth;
-    metrics.smallTextLine = TrackTextLineHeight();
     Geometry_ = ComputeDisplayGeometry(metrics);
     GeometryTitleWidth_ = titleWidth;
     return *Geometry_;
@@ -66,7 +65,8 @@ const DisplayLayout::VolumePlace& DisplayLayout::PlaceVolumeBar(int titleWidth) 
     if (!VolumePlaced_) {
         VolumePlaced_ = true;
         const DisplayGeometry g = Geometry(titleWidth);
-        VolumeGeometry_ = {g.volumeX, g.volumeTop, g.volumeBottom, g.volumeBottom - g.volumeTop};
+        const int top = VolumeBarTop(UnitY_, TrackTextLineHeight());
+        VolumeGeometry_ = {g.volumeX, top, g.volumeBottom, g.volumeBottom - top};
         VolumeRect_ = QRect(VolumeGeometry_.x - 3, VolumeGeometry_.top, 6,
                             VolumeGeometry_.bottom - VolumeGeometry_.top);
     }
