@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     ParseOptions(arguments, true);
+    // The sound system's cards are looked for while Qt and the store start: the panel's set-up
+    // opens the mixer, and a search begun later is not done by then.
+    AlsaMixer mixer;
+    mixer.prepare();
     QApplication application(argc, argv);
     const StartOptions options = *ParseOptions(QApplication::arguments(), false);
 
@@ -159,9 +163,6 @@ int main(int argc, char** argv) {
             Qt::QueuedConnection);
     });
     const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, audio);
-    AlsaMixer mixer;
-    // Ready by the time the panel opens it, without the GUI thread waiting for the sound system.
-    mixer.prepare();
     XdgDiscHandlerRegistry discHandlers;
     HelpEngine help; // before the player: its windows quit help as they go
     // Built once the player exists (they need its state and device); they outlive it.

@@ -10,7 +10,7 @@ void TWakoraDlgClient::MakeBackBuffer(qreal ratio) {
     BackBuffer_.setDevicePixelRatio(ratio);
     // Light grey around the display.
     BackBuffer_.fill(PictureColor::Face);
-    Layout_.DrawDigitsAt(ratio);
+    Layout_.UseDigitsAt(ratio);
 }
 
 void TWakoraDlgClient::FollowDensity(qreal ratio) {

@@ -65,8 +65,11 @@ DisplayGeometry ComputeDisplayGeometry(const DisplayMetrics& m) {
 
     g.volumeX = (R - L) / 30 + 2 * ux;
     g.volumeBottom = Trunc((B - T) * 0.9 + uy);
-    g.volumeTop = m.smallTextLine + uy + 6;
     return g;
+}
+
+int VolumeBarTop(int unitY, int smallTextLine) {
+    return smallTextLine + unitY + 6;
 }
 
 std::array<int, 2> TwoDigits(int value) {

@@ -15,7 +15,6 @@ struct DisplayMetrics {
     QSize digit;     // a digit picture
     QSize indicator; // a play-mode indicator picture
     int titleWidth = 0;
-    int smallTextLine = 0; // height plus external leading of the track-and-time text's font
 };
 
 // A picture and the top-left corner it is copied to.
@@ -37,12 +36,15 @@ struct DisplayGeometry {
     QPoint titleOrigin;                   // top-left corner of the title text
     QRect titleErase;                     // the title's erase area, spares both bars
     QPoint trackTextOrigin;               // top-left corner of the track-and-time text
-    int volumeX = 0;                      // the volume bar's column …
-    int volumeTop = 0;                    // … from its top (full) …
-    int volumeBottom = 0;                 // … down to its bottom (silent)
+    int volumeX = 0;                      // the volume bar's column, up from its bottom
+    int volumeBottom = 0;                 // (silent) to VolumeBarTop (full)
 };
 
 DisplayGeometry ComputeDisplayGeometry(const DisplayMetrics& metrics);
+// The volume bar's top, below the line of the track-and-time text, whose font is
+// `smallTextLine` high with its external leading. Apart from the rest because only the
+// bar needs a text measure, which starts the font database.
+int VolumeBarTop(int unitY, int smallTextLine);
 
 // Two decimal digits of a value, 0 … 99: a value beyond 99 shows as 99 (there are no
 // pictures for more), a negative one as 0.

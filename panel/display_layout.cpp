@@ -9,15 +9,13 @@ DisplayLayout::DisplayLayout()
     : GrayPen_(QColor(128, 128, 128), 4, Qt::SolidLine, Qt::FlatCap),
       GreenPen_(QColor(0, 255, 0), 4, Qt::SolidLine, Qt::FlatCap),
       BluePen_(QColor(0, 0, 255), 4, Qt::SolidLine, Qt::FlatCap) {
-    for (int d = 0; d < 10; ++d)
-        DigitBitmaps_[static_cast<std::size_t>(d)] = Picture(PictureId::Digit0 + d);
-    DigitWidth_ = DigitBitmaps_[0].width();
-    DigitHeight_ = DigitBitmaps_[0].height();
+    const QSize digit = PictureSize(PictureId::Digit0);
+    DigitWidth_ = digit.width();
+    DigitHeight_ = digit.height();
 }
 
-void DisplayLayout::DrawDigitsAt(qreal ratio) {
-    for (int d = 0; d < 10; ++d)
-        DigitBitmaps_[static_cast<std::size_t>(d)] = Picture(PictureId::Digit0 + d, ratio);
+const QImage& DisplayLayout::DigitBitmap(int d) const {
+    return Picture(PictureId::Digit0 + d, DigitRatio_);
 }
 
 void DisplayLayout::Place(const QRect& clientArea) {
@@ -31,7 +29,7 @@ void DisplayLayout::Place(const QRect& clientArea) {
     DisplayRect_ =
         QRect(QPoint(ClientArea_.left() + 2 * UnitX_, UnitY_ + 2), QPoint(right - 1, bottom - 1));
 
-    const QImage& indicator = Picture(PictureId::RandomOn);
+    const QSize indicator = PictureSize(PictureId::RandomOn);
     IndicatorWidth_ = indicator.width();
     IndicatorHeight_ = indicator.height();
     const int dLeft = DisplayRect_.left();
@@ -56,7 +54,6 @@ const DisplayGeometry& DisplayLayout::Geometry(int titleWidth) const {
     metrics.digit = QSize(DigitWidth_, DigitHeight_);
     metrics.indicator = QSize(IndicatorWidth_, IndicatorHeight_);
     metrics.titleWidth = titleWidth;
-    metrics.smallTextLine = TrackTextLineHeight();
     Geometry_ = ComputeDisplayGeometry(metrics);
     GeometryTitleWidth_ = titleWidth;
     return *Geometry_;
@@ -66,7 +63,8 @@ const DisplayLayout::VolumePlace& DisplayLayout::PlaceVolumeBar(int titleWidth) 
     if (!VolumePlaced_) {
         VolumePlaced_ = true;
         const DisplayGeometry g = Geometry(titleWidth);
-        VolumeGeometry_ = {g.volumeX, g.volumeTop, g.volumeBottom, g.volumeBottom - g.volumeTop};
+        const int top = VolumeBarTop(UnitY_, TrackTextLineHeight());
+        VolumeGeometry_ = {g.volumeX, top, g.volumeBottom, g.volumeBottom - top};
         VolumeRect_ = QRect(VolumeGeometry_.x - 3, VolumeGeometry_.top, 6,
                             VolumeGeometry_.bottom - VolumeGeometry_.top);
     }

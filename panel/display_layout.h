@@ -11,12 +11,12 @@
 
 // Where the display lies in the panel and what it is drawn with: the layout units, the
 // display's rectangle and its areas (indicators, mode switch, progress and volume bars), the
-// three pens and the digit pictures. Placed once by the panel's set-up; the volume bar's place
-// is fixed by its first drawing. Rectangles in client coordinates, null until placed.
+// three pens and the ratio of the digit pictures. Placed once by the panel's set-up; the volume
+// bar's place is fixed by its first drawing. Rectangles in client coordinates, null until placed.
 // GUI thread only.
 class DisplayLayout {
 public:
-    // Makes the digit pictures and the pens; nothing is placed yet.
+    // Makes the pens; nothing is placed yet.
     DisplayLayout();
 
     // Lays the display out in the panel's client area: a twentieth of its width and a tenth of
@@ -51,11 +51,12 @@ public:
     const QPen& GrayPen() const { return GrayPen_; }
     const QPen& GreenPen() const { return GreenPen_; }
     const QPen& BluePen() const { return BluePen_; }
-    // Digit d's picture, at the ratio of the last DrawDigitsAt (1 until then).
-    const QImage& DigitBitmap(int d) const { return DigitBitmaps_[static_cast<std::size_t>(d)]; }
-    // The digit pictures drawn at `ratio` device pixels to a pixel; their logical size, and so
-    // DigitWidth and DigitHeight, stay as they are.
-    void DrawDigitsAt(qreal ratio);
+    // Digit d's picture, at the ratio of the last UseDigitsAt (1 until then); drawn when it is
+    // first shown.
+    const QImage& DigitBitmap(int d) const;
+    // From now on the digit pictures are those drawn at `ratio` device pixels to a pixel; their
+    // logical size, and so DigitWidth and DigitHeight, stay as they are.
+    void UseDigitsAt(qreal ratio) { DigitRatio_ = ratio; }
 
 private:
     QRect ClientArea_;
@@ -77,7 +78,7 @@ private:
     QPen GrayPen_;
     QPen GreenPen_;
     QPen BluePen_;
-    std::array<QImage, 10> DigitBitmaps_;
+    qreal DigitRatio_ = 1.0;
     mutable std::optional<DisplayGeometry> Geometry_;
     mutable int GeometryTitleWidth_ = 0;
 };

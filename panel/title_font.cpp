@@ -4,5 +4,10 @@
 
 TitleFont::TitleFont() : TitleFont(DefaultDisplayLogFont(), QColor(0, 255, 0)) {}
 
-TitleFont::TitleFont(const LogFont& record, QColor colour)
-    : record_(record), colour_(colour), font_(FontFromLogFont(record, PlainSansFont(30))) {}
+TitleFont::TitleFont(const LogFont& record, QColor colour) : record_(record), colour_(colour) {}
+
+const QFont& TitleFont::font() const {
+    if (!font_)
+        font_ = FontFromLogFont(record_, PlainSansFont(30));
+    return *font_;
+}

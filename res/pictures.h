@@ -7,9 +7,9 @@
 #include <QtGlobal>
 
 // The program's pictures, addressed by their resource numbers. They are drawn by the program
-// itself at their standard sizes, once, the first time any is asked for, and never change
-// afterwards; any thread may read them once built. A high-density screen gets them drawn
-// again at its device pixel ratio, from the same recipes.
+// itself at their standard sizes, each once, the first time it is asked for, and never change
+// afterwards; any thread may ask for them. A high-density screen gets them drawn again at its
+// device pixel ratio, from the same recipes.
 
 namespace PictureId {
 inline constexpr int Digit0 = 1; // 1 … 10: seven-segment digits 0 … 9 (digit d is d + 1)
@@ -70,12 +70,15 @@ inline constexpr QRgb Background = 0xff000000; // the display's black
 // The device pixels of `size` logical pixels at `ratio`: a part-covered pixel counts whole.
 QSize DeviceSize(QSize size, qreal ratio);
 
+// The standard (logical) size of the picture with this resource number, without drawing it;
+// an empty size for a number that names no picture.
+QSize PictureSize(int resourceNumber);
 // The picture with this resource number (format ARGB32 premultiplied, fully opaque), or a
 // null image for a number that names no picture.
 const QImage& Picture(int resourceNumber);
 // The same picture drawn at `ratio` device pixels to a pixel (1 … 4; it is the image's device
 // pixel ratio, so a painter draws it at the standard size); ratio 1 is Picture(resourceNumber).
-// Each ratio's set is drawn on first use and kept.
+// Each ratio's pictures are drawn on first use and kept.
 const QImage& Picture(int resourceNumber, qreal ratio);
 
 // The pointing hand shown over the display's active areas: 32 × 32, transparent outside the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -35,6 +36,13 @@ struct Canvas {
     // Every device pixel whose centre lies in `area` (picture pixels, right and bottom edges
     // outside) and satisfies `covers` takes `colour`.
     template <typename Covers> void Fill(const QRectF& area, QRgb colour, Covers covers) {
+        Shade(area,
+              [&](QPointF p) { return covers(p) ? std::optional<QRgb>(colour) : std::nullopt; });
+    }
+
+    // Every device pixel whose centre lies in `area` takes the colour `colourAt` gives for that
+    // centre, if it gives one.
+    template <typename ColourAt> void Shade(const QRectF& area, ColourAt colourAt) {
         const int x0 = std::max(0, static_cast<int>(std::floor((area.left() + 0.5) * ratio - 0.5)));
         const int y0 = std::max(0, static_cast<int>(std::floor((area.top() + 0.5) * ratio - 0.5)));
         const int x1 =
@@ -44,9 +52,11 @@ struct Canvas {
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 const QPointF p = Sample(x, y);
-                if (p.x() >= area.left() && p.x() < area.right() && p.y() >= area.top() &&
-                    p.y() < area.bottom() && covers(p))
-                    image.setPixel(x, y, colour);
+                if (p.x() < area.left() || p.x() >= area.right() || p.y() < area.top() ||
+                    p.y() >= area.bottom())
+                    continue;
+                if (const std::optional<QRgb> colour = colourAt(p))
+                    image.setPixel(x, y, *colour);
             }
         }
     }
@@ -216,12 +226,13 @@ void PaintStroke(Canvas& canvas, const Stroke& stroke, QRgb ink) {
     case StrokeKind::Segments: {
         const QRect box = stroke.box;
         const int digit = stroke.arg;
-        for (const bool lit : {true, false}) {
-            canvas.Fill(Area(box), lit ? colour : PictureColor::Unlit, [&](QPointF p) {
-                const int segment = SevenSegment::SegmentAt(box, p);
-                return segment >= 0 && SevenSegment::Lights(digit, segment) == lit;
-            });
-        }
+        // Segments do not overlap, so one look at each pixel finds its segment and colour.
+        canvas.Shade(Area(box), [&](QPointF p) -> std::optional<QRgb> {
+            const int segment = SevenSegment::SegmentAt(box, p);
+            if (segment < 0)
+                return std::nullopt;
+            return SevenSegment::Lights(digit, segment) ? colour : PictureColor::Unlit;
+        });
         break;
     }
     case StrokeKind::Disc:

@@ -39,7 +39,6 @@ TEST(DisplayGeometry, WorkedExampleOfTheStandardPanel) {
     metrics.digit = QSize(17, 35);
     metrics.indicator = QSize(52, 28);
     metrics.titleWidth = 287;
-    metrics.smallTextLine = 16;
     const DisplayGeometry g = ComputeDisplayGeometry(metrics);
 
     for (int slot = 0; slot < 10; ++slot)
@@ -57,7 +56,7 @@ TEST(DisplayGeometry, WorkedExampleOfTheStandardPanel) {
     EXPECT_EQ(g.trackTextOrigin, QPoint(51, 21));
     EXPECT_EQ(g.volumeX, 63);
     EXPECT_EQ(g.volumeBottom, 109);
-    EXPECT_EQ(g.volumeTop, 40);
+    EXPECT_EQ(VolumeBarTop(metrics.unitY, 16), 40);
 }
 
 TEST(DisplayDigits, BeyondTheirRangeTheSlotsStopAt99) {

@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,12 +45,41 @@ TEST(Pictures, EveryPictureHasItsStandardSizeAndNoOtherNumberNamesOne) {
         for (int id = c.first; id <= c.last; ++id) {
             SCOPED_TRACE(id);
             listed.insert(id);
+            // The size is known before the picture is drawn, and it is the drawing's size.
+            EXPECT_EQ(PictureSize(id), QSize(c.width, c.height));
             EXPECT_EQ(Picture(id).size(), QSize(c.width, c.height));
         }
     }
     for (int id = -1; id <= 1100; ++id) {
         if (!listed.count(id)) {
             EXPECT_TRUE(Picture(id).isNull()) << id;
+            EXPECT_TRUE(PictureSize(id).isEmpty()) << id;
+        }
+    }
+}
+
+// Each picture is drawn by whichever thread asks first; every thread gets that one drawing.
+TEST(Pictures, ThreadsAskingAtOnceShareOneDrawingOfEachPicture) {
+    constexpr qreal kRatio = 1.5; // none of its pictures is drawn yet in this process
+    std::vector<const QImage*> seen[4];
+    std::vector<std::thread> threads;
+    for (auto& pictures : seen)
+        threads.emplace_back([&pictures] {
+            for (int id = 0; id <= 120; ++id)
+                pictures.push_back(&Picture(id, kRatio));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 1; t < 4; ++t) {
+        EXPECT_EQ(seen[t], seen[0]);
+    }
+    for (int id = 0; id <= 120; ++id) {
+        const QImage& picture = *seen[0][static_cast<std::size_t>(id)];
+        if (picture.isNull()) {
+            EXPECT_TRUE(PictureSize(id).isEmpty()) << id;
+        } else {
+            EXPECT_EQ(picture.size(), DeviceSize(PictureSize(id), kRatio)) << id;
+            EXPECT_EQ(picture.devicePixelRatio(), kRatio) << id;
         }
     }
 }
