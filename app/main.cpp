@@ -195,16 +195,27 @@ int main(int argc, char** argv) {
     prompter.setOwner(player.Frame());
     QObject::connect(&instance, &SingleInstance::activationRequested, player.Frame(),
                      &TSDIDecFrame::ActivateInstance);
-    // The frame's close ends the program, hidden or not, but only once the messages of its
-    // final save have been read: Qt's own end at the last window would close them unseen.
+    // The frame's close ends the program, hidden or not. Closed by the user, it ends once the
+    // messages of its final save have been read (Qt's own end at the last window would close
+    // them unseen); ended by a signal or the session's end, at once, since nobody is there to
+    // read them and a box left open must not hold up a logout.
     QApplication::setQuitOnLastWindowClosed(false);
+    bool endedFromOutside = false;
     QObject::connect(
         player.Frame(), &TSDIDecFrame::Closed, &application,
-        [&] { prompter.whenAllSeen(&QCoreApplication::quit); }, Qt::QueuedConnection);
+        [&] {
+            if (endedFromOutside)
+                QCoreApplication::quit();
+            else
+                prompter.whenAllSeen(&QCoreApplication::quit);
+        },
+        Qt::QueuedConnection);
     // A signal or the end of the session closes as Exit does: the close query saves.
     EndRequests ends;
-    QObject::connect(&ends, &EndRequests::endRequested, player.Frame(),
-                     [&] { player.Frame()->Panel().Command(ControlId::Power); });
+    QObject::connect(&ends, &EndRequests::endRequested, player.Frame(), [&] {
+        endedFromOutside = true;
+        player.Frame()->Panel().Command(ControlId::Power);
+    });
     // What the first frame does not need waits for it.
     std::optional<MprisService> mediaControls;
     const bool shown = player.Frame()->isVisible() && !player.Frame()->isMinimized();
