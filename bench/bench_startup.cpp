@@ -12,6 +12,7 @@
 // has mapped at its first paint.
 
 #include "platform/sqlite/sqlite_store.h"
+#include "player_process.h"
 #include "settings/settings_store.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,10 @@
 extern char** environ;
 
 namespace {
+
+using player_process::PlayerProgram;
+using player_process::PrivateHome;
+using player_process::Spread;
 
 struct Run {
     double msToFirstPaint = 0;
@@ -130,52 +135,17 @@ long ContextSwitches(pid_t pid) {
     return total;
 }
 
-// Private directories for the runs, so the player's lock, store and data stay out of the
-// user's own.
-class PrivateHome {
-public:
-    PrivateHome() {
-        char pattern[] = "/tmp/spindlo-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp");
-        root_ = pattern;
-        for (const char* dir : {"config", "data", "cache", "runtime"}) {
-            std::filesystem::create_directory(root_ / dir);
-            std::filesystem::permissions(root_ / dir, std::filesystem::perms::owner_all);
-        }
-    }
-    ~PrivateHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    std::string dir(const char* name) const { return (root_ / name).string(); }
-
-private:
-    std::filesystem::path root_;
-};
-
 // `display`: the X server to show the window on; empty: the offscreen platform.
 std::vector<std::string> Environment(const PrivateHome& home, const std::string& display) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (name != "QT_QPA_PLATFORM" && name != "SPINDLO_TRACE" && name != "DISPLAY" &&
-            name != "WAYLAND_DISPLAY" && name.rfind("XDG_", 0) != 0)
-            env.push_back(text);
-    }
+    std::vector<std::string> extra = home.environment();
     if (display.empty()) {
-        env.push_back("QT_QPA_PLATFORM=offscreen");
+        extra.push_back("QT_QPA_PLATFORM=offscreen");
     } else {
-        env.push_back("QT_QPA_PLATFORM=xcb");
-        env.push_back("DISPLAY=" + display);
+        extra.push_back("QT_QPA_PLATFORM=xcb");
+        extra.push_back("DISPLAY=" + display);
     }
-    env.push_back("SPINDLO_TRACE=1");
-    env.push_back("XDG_CONFIG_HOME=" + home.dir("config"));
-    env.push_back("XDG_DATA_HOME=" + home.dir("data"));
-    env.push_back("XDG_CACHE_HOME=" + home.dir("cache"));
-    env.push_back("XDG_RUNTIME_DIR=" + home.dir("runtime"));
-    return env;
+    extra.push_back("SPINDLO_TRACE=1");
+    return player_process::Environment(extra);
 }
 
 // The wakeups are those of the steady state: counted from this long after the first paint,
@@ -278,27 +248,6 @@ Run Measure(const std::vector<std::string>& command, const std::vector<std::stri
         throw std::runtime_error(std::string(program) + " ended before its first paint");
     run.peakKiB = usage.ru_maxrss;
     return run;
-}
-
-// A figure over the runs, printed as min / median / max.
-struct Spread {
-    std::vector<double> values;
-    void add(double value) { values.push_back(value); }
-    void addRatio(double a, double b) { values.push_back(b > 0 ? a / b : 0); }
-    void report(benchmark::State& state, const std::string& name) {
-        if (values.empty())
-            return;
-        std::sort(values.begin(), values.end());
-        state.counters[name + "_min"] = values.front();
-        state.counters[name + "_median"] = values[values.size() / 2];
-        state.counters[name + "_max"] = values.back();
-    }
-};
-
-// SPINDLO_BENCH_PLAYER names another build of the player, for figures before a change.
-const char* PlayerProgram() {
-    const char* other = std::getenv("SPINDLO_BENCH_PLAYER");
-    return other && *other ? other : SPINDLO_PLAYER;
 }
 
 const std::vector<std::string> kPlayer = {PlayerProgram(), "--virtual"};

@@ -39,14 +39,18 @@ inline int64_t MonotonicNs(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
+// A new private directory below /tmp; the caller removes it.
+inline fs::path MakeTemporaryDirectory() {
+    char pattern[] = "/tmp/spindlo-bench-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp");
+    return pattern;
+}
+
 // A temporary directory holding "disc.cue" and "disc.bin": one audio track of `seconds`.
 class Scratch {
 public:
-    explicit Scratch(int seconds) {
-        char pattern[] = "/tmp/spindlo-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp");
-        root_ = pattern;
+    explicit Scratch(int seconds) : root_(MakeTemporaryDirectory()) {
         // A chord, different in each channel, at a modest level.
         std::vector<int16_t> samples(size_t(seconds) * kRate * 2);
         for (size_t frame = 0; frame < samples.size() / 2; ++frame) {
@@ -87,10 +91,11 @@ private:
     fs::path root_;
 };
 
-// Private user directories for one run, so its lock, store and data are the run's own.
+// Private user directories for one run, so its lock, store and data are the run's own; in a
+// new temporary directory when no root is given.
 class PrivateHome {
 public:
-    explicit PrivateHome(fs::path root) : root_(std::move(root)) {
+    explicit PrivateHome(fs::path root = MakeTemporaryDirectory()) : root_(std::move(root)) {
         for (const char* dir : {"config", "data", "cache", "runtime"}) {
             fs::create_directories(root_ / dir);
             fs::permissions(root_ / dir, fs::perms::owner_all);
@@ -107,10 +112,9 @@ public:
         return {"XDG_CONFIG_HOME=" + dir("config"), "XDG_DATA_HOME=" + dir("data"),
                 "XDG_CACHE_HOME=" + dir("cache"), "XDG_RUNTIME_DIR=" + dir("runtime")};
     }
-
-private:
     std::string dir(const char* name) const { return (root_ / name).string(); }
 
+private:
     fs::path root_;
 };
 
@@ -122,7 +126,8 @@ inline std::vector<std::string> Environment(const std::vector<std::string>& extr
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('='));
         if (name != "QT_QPA_PLATFORM" && name != "SPINDLO_TRACE" && name != "ALSA_CONFIG_PATH" &&
-            name != "DBUS_SESSION_BUS_ADDRESS" && name != "DISPLAY" && name.rfind("XDG_", 0) != 0)
+            name != "DBUS_SESSION_BUS_ADDRESS" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" &&
+            name.rfind("XDG_", 0) != 0)
             env.push_back(text);
     }
     env.insert(env.end(), extra.begin(), extra.end());
@@ -259,6 +264,7 @@ inline std::string PlayerProgram() {
 struct Spread {
     std::vector<double> values;
     void add(double value) { values.push_back(value); }
+    void addRatio(double a, double b) { values.push_back(b > 0 ? a / b : 0); }
     double median() const {
         std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
