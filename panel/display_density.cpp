@@ -10,6 +10,7 @@ void TWakoraDlgClient::MakeBackBuffer(qreal ratio) {
     BackBuffer_.setDevicePixelRatio(ratio);
     // Light grey around the display.
     BackBuffer_.fill(PictureColor::Face);
+    ProgressPixels_.Forget();
     Layout_.UseDigitsAt(ratio);
 }
 

@@ -71,15 +71,3 @@ DisplayGeometry ComputeDisplayGeometry(const DisplayMetrics& m) {
 int VolumeBarTop(int unitY, int smallTextLine) {
     return smallTextLine + unitY + 6;
 }
-
-std::array<int, 2> TwoDigits(int value) {
-    value = std::clamp(value, 0, 99);
-    return {value / 10, value % 10};
-}
-
-std::array<int, 4> TimeDigits(int seconds) {
-    seconds = std::max(seconds, 0);
-    const auto minutes = TwoDigits(seconds / 60);
-    const int s = seconds % 60;
-    return {minutes[0], minutes[1], s / 10, s % 10};
-}

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
 #include <array>
 
 // What the display's layout derives from: the display rectangle, the panel's layout units
@@ -48,6 +49,14 @@ int VolumeBarTop(int unitY, int smallTextLine);
 
 // Two decimal digits of a value, 0 … 99: a value beyond 99 shows as 99 (there are no
 // pictures for more), a negative one as 0.
-std::array<int, 2> TwoDigits(int value);
+constexpr std::array<int, 2> TwoDigits(int value) {
+    value = std::clamp(value, 0, 99);
+    return {value / 10, value % 10};
+}
 // The four digits mm:ss of a time in seconds; 100 minutes or more show as 99 minutes.
-std::array<int, 4> TimeDigits(int seconds);
+constexpr std::array<int, 4> TimeDigits(int seconds) {
+    seconds = std::max(seconds, 0);
+    const auto minutes = TwoDigits(seconds / 60);
+    const int s = seconds % 60;
+    return {minutes[0], minutes[1], s / 10, s % 10};
+}

@@ -8,14 +8,30 @@
 DisplayLayout::DisplayLayout()
     : GrayPen_(QColor(128, 128, 128), 4, Qt::SolidLine, Qt::FlatCap),
       GreenPen_(QColor(0, 255, 0), 4, Qt::SolidLine, Qt::FlatCap),
-      BluePen_(QColor(0, 0, 255), 4, Qt::SolidLine, Qt::FlatCap) {
+      BluePen_(QColor(0, 0, 255), 4, Qt::SolidLine, Qt::FlatCap),
+      GreenPixel_(GreenPen_.color().rgb()), BluePixel_(BluePen_.color().rgb()) {
     const QSize digit = PictureSize(PictureId::Digit0);
     DigitWidth_ = digit.width();
     DigitHeight_ = digit.height();
 }
 
 const QImage& DisplayLayout::DigitBitmap(int d) const {
-    return Picture(PictureId::Digit0 + d, DigitRatio_);
+    const QImage*& picture = Digits_.at(static_cast<std::size_t>(d));
+    if (!picture)
+        picture = &Picture(PictureId::Digit0 + d, DigitRatio_);
+    return *picture;
+}
+
+const QImage& DisplayLayout::ProgressGround() const {
+    if (!ProgressGround_)
+        ProgressGround_ = &Picture(PictureId::ProgressGround, DigitRatio_);
+    return *ProgressGround_;
+}
+
+void DisplayLayout::UseDigitsAt(qreal ratio) {
+    DigitRatio_ = ratio;
+    Digits_.fill(nullptr);
+    ProgressGround_ = nullptr;
 }
 
 void DisplayLayout::Place(const QRect& clientArea) {

@@ -51,12 +51,17 @@ public:
     const QPen& GrayPen() const { return GrayPen_; }
     const QPen& GreenPen() const { return GreenPen_; }
     const QPen& BluePen() const { return BluePen_; }
+    // The green and blue pens' colours as pixels, for drawing without a painter.
+    QRgb GreenPixel() const { return GreenPixel_; }
+    QRgb BluePixel() const { return BluePixel_; }
     // Digit d's picture, at the ratio of the last UseDigitsAt (1 until then); drawn when it is
     // first shown.
     const QImage& DigitBitmap(int d) const;
+    // The progress bar's ground at the same ratio.
+    const QImage& ProgressGround() const;
     // From now on the digit pictures are those drawn at `ratio` device pixels to a pixel; their
     // logical size, and so DigitWidth and DigitHeight, stay as they are.
-    void UseDigitsAt(qreal ratio) { DigitRatio_ = ratio; }
+    void UseDigitsAt(qreal ratio);
 
 private:
     QRect ClientArea_;
@@ -78,7 +83,13 @@ private:
     QPen GrayPen_;
     QPen GreenPen_;
     QPen BluePen_;
+    QRgb GreenPixel_;
+    QRgb BluePixel_;
     qreal DigitRatio_ = 1.0;
+    // The pictures at DigitRatio_ once asked for: pictures never change once drawn, and these
+    // are asked for at every refresh.
+    mutable std::array<const QImage*, 10> Digits_{};
+    mutable const QImage* ProgressGround_ = nullptr;
     mutable std::optional<DisplayGeometry> Geometry_;
     mutable int GeometryTitleWidth_ = 0;
 };

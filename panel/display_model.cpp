@@ -9,11 +9,6 @@ DisplayModel::DisplayModel() {
     ShownDigits_.fill(kNothingShown);
 }
 
-bool DisplayModel::DigitDue(int slot) const {
-    const auto i = static_cast<std::size_t>(slot);
-    return DisplayDigits_[i] != ShownDigits_[i] || FullRedraw_;
-}
-
 uint8_t DisplayModel::IndicatorDirty(Indicator indicator) const {
     switch (indicator) {
     case Indicator::Continuous:

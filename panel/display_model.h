@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -24,7 +25,10 @@ public:
     const std::array<int, 10>& ShownDigits() const { return ShownDigits_; }
     void SetDigits(const std::array<int, 10>& digits) { DisplayDigits_ = digits; }
     // The slot needs its picture copied: its value changed, or everything is drawn again.
-    bool DigitDue(int slot) const;
+    bool DigitDue(int slot) const {
+        const auto i = static_cast<std::size_t>(slot);
+        return DisplayDigits_[i] != ShownDigits_[i] || FullRedraw_;
+    }
     void DigitsShown() { ShownDigits_ = DisplayDigits_; }
 
     // The whole digit area is drawn again, colons and labels included, at the next refresh.

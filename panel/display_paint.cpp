@@ -28,31 +28,42 @@ bool CopyOpaquePixels(QImage& target, const QImage& picture, QPoint at) {
     const auto rowBytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
     // One detach check for the whole copy; a painter begun on the target has made it
     // the buffer's only owner already.
-    uchar* to = target.bits() + at.y() * target.bytesPerLine() + at.x() * qsizetype(sizeof(QRgb));
+    const qsizetype targetStride = target.bytesPerLine();
+    const qsizetype pictureStride = picture.bytesPerLine();
+    uchar* to = target.bits() + at.y() * targetStride + at.x() * qsizetype(sizeof(QRgb));
     const uchar* from = picture.constBits();
     for (int y = 0; y < area.height(); ++y) {
         std::memcpy(to, from, rowBytes);
-        to += target.bytesPerLine();
-        from += picture.bytesPerLine();
+        to += targetStride;
+        from += pictureStride;
     }
     return true;
 }
 
-void TWakoraDlgClient::CopyPicture(QPainter& painter, const QImage& picture, QPoint at) {
+void TWakoraDlgClient::CopyPicture(std::optional<QPainter>& painter, const QImage& picture,
+                                   QPoint at) {
     ++DisplayVars_.PictureCopies;
     if (CopyOpaquePixels(BackBuffer_, picture, at))
         return;
-    if (!painter.isActive())
-        painter.begin(&BackBuffer_);
+    // A painter is begun only where one is needed: making one costs more than a copy.
+    if (!painter)
+        painter.emplace(&BackBuffer_);
     // At a fractional ratio the device size was rounded up; the logical size is exact.
     const qreal ratio = picture.devicePixelRatio();
     const QSizeF size(std::round(picture.width() / ratio), std::round(picture.height() / ratio));
-    painter.drawImage(QRectF(at, size), picture);
+    painter->drawImage(QRectF(at, size), picture);
 }
 
 void TWakoraDlgClient::ShowArea(const QRect& area) {
     if (area.isEmpty())
         return;
+    // Every drawing into the buffer is shown through here, so whatever covers the progress bar
+    // is known not to be the bar.
+    ProgressPixels_.DrawnOver(area);
+    BringToScreen(area);
+}
+
+void TWakoraDlgClient::BringToScreen(const QRect& area) {
     update(area);
     if (DisplayVars_.RecordUpdates)
         DisplayVars_.Updates.push_back(area);

@@ -5,6 +5,7 @@
 #include "catalogue/disc_catalogue.h"
 #include "cd/cd_control.h"
 #include "core/player_state.h"
+#include "panel/direct_pixels.h"
 #include "panel/display_accessible.h"
 #include "panel/display_paint.h"
 #include "panel/player_panel.h"
@@ -43,28 +44,28 @@ void TWakoraDlgClient::PaintDisplay() {
     if (BackBuffer_.isNull())
         return;
     const QRect whole(QPoint(0, 0), BackBuffer_.deviceIndependentSize().toSize());
-    QPainter painter(&BackBuffer_);
-    painter.fillRect(whole, QColor::fromRgb(kPanelGround));
+    std::optional<QPainter> painter(std::in_place, &BackBuffer_);
+    painter->fillRect(whole, QColor::fromRgb(kPanelGround));
     Cycle_.AskDeviceBusy();
 
     const int L = Layout_.DisplayRect().left();
     const int T = Layout_.DisplayRect().top();
     const int R = Layout_.DisplayRect().x() + Layout_.DisplayRect().width();
     const int B = Layout_.DisplayRect().y() + Layout_.DisplayRect().height();
-    painter.fillRect(Layout_.DisplayRect(), QColor::fromRgb(kDisplayBlack));
+    painter->fillRect(Layout_.DisplayRect(), QColor::fromRgb(kDisplayBlack));
     // Sunken: grey above and to the left, white below and to the right.
-    HorizontalLine(painter, L, R + 2, T - 1, kGrey);
-    HorizontalLine(painter, L, R + 2, T - 2, kGrey);
-    VerticalLine(painter, L - 1, T - 2, B + 1, kGrey);
-    VerticalLine(painter, L - 2, T - 2, B + 2, kGrey);
-    HorizontalLine(painter, L, R, B, kWhite);
-    HorizontalLine(painter, L - 1, R, B + 1, kWhite);
-    VerticalLine(painter, R, T - 1, B + 2, kWhite);
-    VerticalLine(painter, R + 1, T - 2, B + 2, kWhite);
+    HorizontalLine(*painter, L, R + 2, T - 1, kGrey);
+    HorizontalLine(*painter, L, R + 2, T - 2, kGrey);
+    VerticalLine(*painter, L - 1, T - 2, B + 1, kGrey);
+    VerticalLine(*painter, L - 2, T - 2, B + 2, kGrey);
+    HorizontalLine(*painter, L, R, B, kWhite);
+    HorizontalLine(*painter, L - 1, R, B + 1, kWhite);
+    VerticalLine(*painter, R, T - 1, B + 2, kWhite);
+    VerticalLine(*painter, R + 1, T - 2, B + 2, kWhite);
 
     Model_.MarkAllDirty();
     DrawIndicators(painter);
-    painter.end();
+    painter.reset();
     ShowArea(whole);
 
     Volume_.FindSpeakerLine();
@@ -83,20 +84,35 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
             if (digits)
                 Model_.SetDigits(*digits);
         } else if (!Drags_.DraggingProgress()) {
-            // In slot order: slot 0 reads the position that the later slots show.
-            std::array<int, 10> values{};
-            for (int i = 0; i < 10; ++i)
-                values[i] = DigitValue(i);
-            Model_.SetDigits(values);
+            // One position read serves every slot.
+            Model_.SetDigits(DigitValues());
         }
         const DisplayGeometry& g = DisplayGeometryOf(*this);
         const QSize digitSize(Layout_.DigitWidth(), Layout_.DigitHeight());
-        QPainter painter; // begun by the first picture that needs it
+        std::optional<QPainter> painter;    // begun by the first picture that needs it
+        std::optional<DirectPixels> pixels; // taken by the first digit that changed
         for (int i = 0; i < 10; ++i) {
             if (!Model_.DigitDue(i))
                 continue;
             const int d = std::clamp(Model_.DisplayDigits()[i], 0, 9);
-            CopyPicture(painter, Layout_.DigitBitmap(d), g.digitSlots[i]);
+            const QImage& wanted = Layout_.DigitBitmap(d);
+            const int shown = Model_.ShownDigits()[i];
+            // A slot still holding the picture of its last value gets only what differs.
+            std::optional<QRect> written;
+            if (!Model_.FullRedraw() && shown != DisplayModel::kNothingShown) {
+                if (!pixels)
+                    pixels = DirectPixels::Of(BackBuffer_);
+                const int from = std::clamp(shown, 0, 9);
+                if (pixels)
+                    written = DigitChanges_.Write(*pixels, g.digitSlots[i], from,
+                                                  Layout_.DigitBitmap(from), d, wanted);
+            }
+            if (written) {
+                ++DisplayVars_.PictureCopies;
+                ShowArea(*written);
+                continue;
+            }
+            CopyPicture(painter, wanted, g.digitSlots[i]);
             ShowArea(QRect(g.digitSlots[i], digitSize));
         }
         Model_.DigitsShown();
@@ -125,44 +141,34 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
 }
 
 int TWakoraDlgClient::DigitValue(int slot) {
+    return slot >= 0 && slot < 10 ? DigitValues()[static_cast<std::size_t>(slot)] : 0;
+}
+
+std::array<int, 10> TWakoraDlgClient::DigitValues() {
     if (!CDDevice.DeviceOpen || Model_.TrackTable().empty())
-        return 0;
-    if (slot == 0) {
-        if (const std::optional<DisplayModel::TrackBounds> bounds =
-                Model_.BoundsOf(CDDevice.CurrentTrack)) {
-            // A disc that stands is shown at the start of the track that Play would play,
-            // wherever the drive's head was left: position, track time and progress bar all
-            // tell the same place.
-            int position = bounds->start;
-            if (!DiscStands()) {
-                bool answered = false;
-                position = Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition,
-                                                        CDControl::StatusItem, 0, &answered));
-                // The progress bar of the same refresh shows the same moment.
-                if (answered)
-                    TickPosition_ = position;
-            }
-            Model_.TakePosition(position, *bounds, State.TrackTime != 0);
+        return {};
+    if (const std::optional<DisplayModel::TrackBounds> bounds =
+            Model_.BoundsOf(CDDevice.CurrentTrack)) {
+        // A disc that stands is shown at the start of the track that Play would play,
+        // wherever the drive's head was left: position, track time and progress bar all
+        // tell the same place.
+        int position = bounds->start;
+        if (!DiscStands()) {
+            bool answered = false;
+            position = Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition,
+                                                    CDControl::StatusItem, 0, &answered));
+            // The progress bar of the same refresh shows the same moment.
+            if (answered)
+                TickPosition_ = position;
         }
+        Model_.TakePosition(position, *bounds, State.TrackTime != 0);
     }
-    switch (slot) {
-    case 0:
-    case 1:
-        return TwoDigits(CDDevice.CurrentTrack)[slot];
-    case 2:
-    case 3:
-        return TwoDigits(Model_.DiscMinutes())[slot - 2];
-    case 4:
-    case 5:
-        return TwoDigits(Model_.DiscSeconds())[slot - 4];
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-        return TimeDigits(Model_.TrackSeconds())[slot - 6];
-    default:
-        return 0;
-    }
+    const std::array<int, 2> track = TwoDigits(CDDevice.CurrentTrack);
+    const std::array<int, 2> minutes = TwoDigits(Model_.DiscMinutes());
+    const std::array<int, 2> seconds = TwoDigits(Model_.DiscSeconds());
+    const std::array<int, 4> time = TimeDigits(Model_.TrackSeconds());
+    return {track[0],   track[1], minutes[0], minutes[1], seconds[0],
+            seconds[1], time[0],  time[1],    time[2],    time[3]};
 }
 
 bool TWakoraDlgClient::DiscStands() const {
@@ -175,7 +181,7 @@ void TWakoraDlgClient::BuildTrackTable() {
     Model_.BuildTrackTable(CDDevice);
 }
 
-void TWakoraDlgClient::DrawIndicators(QPainter& painter) {
+void TWakoraDlgClient::DrawIndicators(std::optional<QPainter>& painter) {
     using Which = DisplayModel::Indicator;
     struct Indicator {
         Which which;
@@ -205,7 +211,7 @@ void TWakoraDlgClient::DrawIndicators(QPainter& painter) {
 void TWakoraDlgClient::RedrawIndicators() {
     if (BackBuffer_.isNull())
         return;
-    QPainter painter(&BackBuffer_);
+    std::optional<QPainter> painter;
     DrawIndicators(painter);
     NoteDisplayChange(*this);
 }
@@ -242,38 +248,46 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
     const double fill = std::isfinite(f) ? std::clamp(double(f) * span, -8.0, span + 8.0) : 0.0;
     const int m = static_cast<int>(fill);
 
-    const QColor fillColour =
-        Entry_.NextBlinkIsBlue() ? Layout_.BluePen().color() : Layout_.GreenPen().color();
-    const QColor markerColour = Layout_.BluePen().color();
-    const QImage& ground = DisplayPicture(*this, PictureId::ProgressGround);
+    const bool blue = Entry_.NextBlinkIsBlue();
+    const QImage& ground = Layout_.ProgressGround();
 
     // The pens are 4 pixels wide: the fill runs along the bar's middle from its left end up
     // to, not including, column m − 1; the marker runs down column m and covers
     // m − 2 … m + 1. Both are opaque, over a ground that is opaque too.
     const QRect place(g.progressBar.topLeft(), QSize(span, 4));
-    if (BackBuffer_.format() == QImage::Format_RGB32 && BackBuffer_.devicePixelRatio() == 1.0 &&
-        ground.devicePixelRatio() == 1.0 && ground.width() >= span && ground.height() >= 4 &&
-        BackBuffer_.rect().contains(place)) {
+    if (ground.devicePixelRatio() == 1.0 && ground.width() >= span && ground.height() >= 4 &&
+        DirectPixels::Suits(BackBuffer_, place)) {
         // At ratio 1 the bar is composed beside the buffer: one already there is neither
-        // drawn nor brought to the screen.
-        ProgressPixels_.Compose(ground, span, m, fillColour.rgb(), markerColour.rgb());
-        if (ProgressPixels_.Matches(BackBuffer_, place.topLeft()))
+        // drawn nor brought to the screen, and where the buffer still holds the last one only
+        // the columns that changed are.
+        const ProgressBarPixels::Columns changed = ProgressPixels_.Compose(
+            ground, span, m, blue ? Layout_.BluePixel() : Layout_.GreenPixel(),
+            Layout_.BluePixel());
+        const ProgressBarPixels::Columns written =
+            ProgressPixels_.ToWrite(place.topLeft(), changed);
+        if (written.empty())
             return;
-        ProgressPixels_.CopyTo(BackBuffer_, place.topLeft());
-    } else {
-        // A fresh ground each time, so no earlier fill remains.
-        QImage bar = ground.copy();
-        {
-            QPainter composer(&bar);
-            if (m - 1 > 0)
-                composer.fillRect(QRect(0, 0, m - 1, 4), fillColour);
-            composer.fillRect(QRect(m - 2, 0, 4, 4), markerColour);
-        }
-        QPainter painter(&BackBuffer_);
-        const qreal ratio = bar.devicePixelRatio();
-        painter.drawImage(QRectF(g.progressBar.topLeft(), QSizeF(span, 4)), bar,
-                          QRectF(0, 0, span * ratio, 4 * ratio));
+        ProgressPixels_.CopyTo(*DirectPixels::Of(BackBuffer_), place.topLeft(), written);
+        ++DisplayVars_.PictureCopies;
+        BringToScreen(QRect(g.progressBar.x() + written.from, g.progressBar.y(),
+                            written.to - written.from, g.progressBar.height()));
+        return;
     }
+    ProgressPixels_.Forget();
+    const QColor fillColour = blue ? Layout_.BluePen().color() : Layout_.GreenPen().color();
+    const QColor markerColour = Layout_.BluePen().color();
+    // A fresh ground each time, so no earlier fill remains.
+    QImage bar = ground.copy();
+    {
+        QPainter composer(&bar);
+        if (m - 1 > 0)
+            composer.fillRect(QRect(0, 0, m - 1, 4), fillColour);
+        composer.fillRect(QRect(m - 2, 0, 4, 4), markerColour);
+    }
+    QPainter painter(&BackBuffer_);
+    const qreal ratio = bar.devicePixelRatio();
+    painter.drawImage(QRectF(g.progressBar.topLeft(), QSizeF(span, 4)), bar,
+                      QRectF(0, 0, span * ratio, 4 * ratio));
     ++DisplayVars_.PictureCopies;
     ShowArea(g.progressBar);
 }

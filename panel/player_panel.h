@@ -4,6 +4,7 @@
 #include "buttons/draw_button.h"
 #include "core/time_service.h"
 #include "panel/command_menu.h"
+#include "panel/digit_changes.h"
 #include "panel/digit_entry.h"
 #include "panel/display_layout.h"
 #include "panel/display_model.h"
@@ -143,14 +144,17 @@ public:
     // ---- The display's drawing operations, called by the commands, the timer cycle and the
     // pointer (display_renderer.cpp and its neighbours).
     // Digit mode: copies the digit pictures whose value changed (all after FullRedraw);
-    // `digits` are shown as given, otherwise each slot's value comes from DigitValue.
+    // `digits` are shown as given, otherwise each slot's value comes from DigitValues.
     void RefreshDisplay(bool given, const std::array<int, 10>* digits = nullptr);
     int DigitValue(int slot);
+    // Every slot's value at once, the position read once for all of them (it is the
+    // refresh's only drive query for the digits).
+    std::array<int, 10> DigitValues();
     // The disc is not playing as the panel shows it: stopped, or its order has run out.
     bool DiscStands() const;
     void BuildTrackTable();
     void RedrawIndicators();
-    void DrawIndicators(QPainter& painter);
+    void DrawIndicators(std::optional<QPainter>& painter);
     // f above 1 means the device's own position.
     void DrawProgressBar(float f);
     float TrackFraction();
@@ -309,9 +313,11 @@ private:
     // Copies a whole picture into the back buffer with its top-left corner at `at`, and
     // counts the copy. The picture covers its logical size whatever its ratio. `painter`
     // draws into the back buffer; one not yet begun is begun only when a picture needs it.
-    void CopyPicture(QPainter& painter, const QImage& picture, QPoint at);
-    // Asks for `area` of the back buffer to be copied to the screen.
+    void CopyPicture(std::optional<QPainter>& painter, const QImage& picture, QPoint at);
+    // Asks for `area` of the back buffer, just drawn, to be copied to the screen.
     void ShowArea(const QRect& area);
+    // The same for the progress bar's own drawing, which alone leaves the bar's pixels known.
+    void BringToScreen(const QRect& area);
 
     // ---- Shared with the rest of the program (owned by the application).
     TPlayerState& State;
@@ -352,8 +358,11 @@ private:
     DisplayVariables DisplayVars_;
     QPoint RightClickPoint_;
     uint8_t HelpUsed_ = 0;
-    // The progress bar's rows as its last drawing at ratio 1 composed them.
+    // The progress bar's rows as its last drawing at ratio 1 composed them, and whether the
+    // buffer still holds them.
     ProgressBarPixels ProgressPixels_;
+    // Where each pair of digit pictures differs, so a changed slot is written in part.
+    DigitChanges DigitChanges_;
     // The disc position the digits of the refresh under way were read at.
     std::optional<int> TickPosition_;
     bool PaintPending = true;

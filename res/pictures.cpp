@@ -3,10 +3,12 @@
 #include "res/picture_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -15,16 +17,26 @@ const std::vector<PictureRecipe>& Recipes() {
     return recipes;
 }
 
-const PictureRecipe* FindRecipe(int resourceNumber) {
-    // Built once and never changed, so the addresses hold for the program's life.
-    static const std::map<int, const PictureRecipe*> byNumber = [] {
-        std::map<int, const PictureRecipe*> table;
+// The recipes' places in the table by resource number; -1 where a number names no picture.
+// Numbers are small, so a look-up is one index: pictures are asked for on every refresh.
+const std::vector<int>& RecipeIndex() {
+    static const std::vector<int> index = [] {
+        int highest = 0;
         for (const PictureRecipe& recipe : Recipes())
-            table.emplace(recipe.id, &recipe);
+            highest = std::max(highest, recipe.id);
+        std::vector<int> table(std::size_t(highest) + 1, -1);
+        for (std::size_t i = 0; i < Recipes().size(); ++i)
+            table[std::size_t(Recipes()[i].id)] = static_cast<int>(i);
         return table;
     }();
-    const auto found = byNumber.find(resourceNumber);
-    return found != byNumber.end() ? found->second : nullptr;
+    return index;
+}
+
+int FindRecipe(int resourceNumber) {
+    const std::vector<int>& index = RecipeIndex();
+    if (resourceNumber < 0 || std::size_t(resourceNumber) >= index.size())
+        return -1;
+    return index[std::size_t(resourceNumber)];
 }
 
 // One ratio's pictures, each drawn the first time it is asked for: the first frame shows
@@ -32,29 +44,35 @@ const PictureRecipe* FindRecipe(int resourceNumber) {
 // each entry is drawn once, whichever thread asks first.
 class PictureSet {
 public:
-    explicit PictureSet(qreal ratio) : ratio_(ratio) {
-        for (const PictureRecipe& recipe : Recipes())
-            entries_[recipe.id].recipe = &recipe;
-    }
+    explicit PictureSet(qreal ratio)
+        : ratio_(ratio), entries_(std::make_unique<Entry[]>(Recipes().size())) {}
 
     const QImage& Find(int resourceNumber) {
         static const QImage none;
-        const auto found = entries_.find(resourceNumber);
-        if (found == entries_.end())
+        const int found = FindRecipe(resourceNumber);
+        if (found < 0)
             return none;
-        Entry& entry = found->second;
-        std::call_once(entry.drawn, [&] { entry.image = PaintRecipe(*entry.recipe, ratio_); });
+        Entry& entry = entries_[std::size_t(found)];
+        // A picture once drawn is read without the once-call: the display asks for its
+        // pictures on every refresh.
+        if (!entry.ready.load(std::memory_order_acquire)) {
+            std::call_once(entry.drawn, [&] {
+                entry.image = PaintRecipe(Recipes()[std::size_t(found)], ratio_);
+                entry.ready.store(true, std::memory_order_release);
+            });
+        }
         return entry.image;
     }
 
 private:
     struct Entry {
-        const PictureRecipe* recipe = nullptr;
+        std::atomic<bool> ready{false};
         std::once_flag drawn;
         QImage image;
     };
     const qreal ratio_;
-    std::map<int, Entry> entries_;
+    // In the order of the recipes.
+    std::unique_ptr<Entry[]> entries_;
 };
 
 } // namespace
@@ -66,8 +84,8 @@ QSize DeviceSize(QSize size, qreal ratio) {
 }
 
 QSize PictureSize(int resourceNumber) {
-    const PictureRecipe* recipe = FindRecipe(resourceNumber);
-    return recipe ? recipe->size : QSize();
+    const int found = FindRecipe(resourceNumber);
+    return found >= 0 ? Recipes()[std::size_t(found)].size : QSize();
 }
 
 const QImage& Picture(int resourceNumber) {
@@ -77,6 +95,8 @@ const QImage& Picture(int resourceNumber) {
 }
 
 const QImage& Picture(int resourceNumber, qreal ratio) {
+    if (ratio <= 1.0)
+        return Picture(resourceNumber);
     // Ratios are keyed in hundredths: what screens report (1.25, 1.5 …) is exact there.
     const int key = static_cast<int>(std::lround(std::clamp(ratio, 1.0, 4.0) * 100));
     if (key == 100)

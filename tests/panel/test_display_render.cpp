@@ -172,10 +172,21 @@ TEST(DisplayRefresh, OnlyTheSecondsThatChangedAreCopied) {
     rig.panel.RefreshDisplay(false);
 
     EXPECT_EQ(Reading(rig.buffer()), "05 21:05 00:42");
-    // Slot 5 (4 → 5) and slot 9 (3 → 2), and the progress bar's ground.
+    // Slot 5 (4 → 5) and slot 9 (3 → 2), and the progress bar's marker: each only where its
+    // pixels changed.
     EXPECT_EQ(rig.copies() - before, 3u);
-    const std::vector<QRect> expected = {SlotRect(5), SlotRect(9), Edges(100, 104, 377, 108)};
-    EXPECT_EQ(rig.panel.DisplayRecord().Updates, expected);
+    const std::vector<QRect> within = {SlotRect(5), SlotRect(9), Edges(100, 104, 377, 108)};
+    const std::vector<QRect>& updates = rig.panel.DisplayRecord().Updates;
+    ASSERT_EQ(updates.size(), within.size());
+    for (std::size_t i = 0; i < within.size(); ++i) {
+        EXPECT_FALSE(updates[i].isEmpty()) << i;
+        EXPECT_TRUE(within[i].contains(updates[i])) << i;
+    }
+    EXPECT_LT(updates[2].width(), 12); // the marker moved by a pixel or two
+    // What was written is what a whole paint draws.
+    const QImage written = rig.buffer().copy();
+    rig.paint();
+    EXPECT_EQ(written, rig.buffer());
 }
 
 // A refresh on which nothing moved draws nothing and brings nothing to the screen; the bar
@@ -195,6 +206,7 @@ TEST(DisplayRefresh, TheProgressBarIsDrawnOnlyWhenItsPixelsWouldChange) {
     EXPECT_TRUE(rig.panel.DisplayRecord().Updates.empty());
 
     QPainter(&PanelProbe::BackBuffer(rig.panel)).fillRect(bar, Qt::black);
+    PanelProbe::ShowArea(rig.panel, bar);
     before = rig.copies();
     rig.panel.RefreshDisplay(false);
     EXPECT_EQ(rig.copies() - before, 1u);

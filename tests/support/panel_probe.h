@@ -13,6 +13,8 @@ struct PanelProbe {
     static ScrollingTitle& Title(TWakoraDlgClient& panel) { return panel.Title_; }
     static VolumeControl& Volume(TWakoraDlgClient& panel) { return panel.Volume_; }
     static QImage& BackBuffer(TWakoraDlgClient& panel) { return panel.BackBuffer_; }
+    // Shows what a test drew into the back buffer, as every drawing of the panel's is shown.
+    static void ShowArea(TWakoraDlgClient& panel, const QRect& area) { panel.ShowArea(area); }
     static DisplayVariables& DisplayRecord(TWakoraDlgClient& panel) { return panel.DisplayVars_; }
     static QPoint& RightClickPoint(TWakoraDlgClient& panel) { return panel.RightClickPoint_; }
     static PanelMenus& Menus(TWakoraDlgClient& panel) { return panel.Menus_; }
