@@ -118,10 +118,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     ParseOptions(arguments, true);
-    // The sound system's cards are looked for while Qt and the store start: the panel's set-up
-    // opens the mixer, and a search begun later is not done by then.
+    // Looks for the sound system's cards after the first frame; it outlives the panel.
     AlsaMixer mixer;
-    mixer.prepare();
     QApplication application(argc, argv);
     const StartOptions options = *ParseOptions(QApplication::arguments(), false);
 
@@ -146,8 +144,8 @@ int main(int argc, char** argv) {
     // Given the session bus after the first frame; what it is told until then waits.
     DbusDesktopNotifier notifier;
     const std::unique_ptr<KeyValueStore> store = OpenUserStore(prompter);
-    // What the sound output's opening (on a thread of its own) has to tell, told once the
-    // player exists.
+    // What the sound output's opening (on a thread of its own, begun after the first frame or
+    // at the first play before it) has to tell, told once the player exists.
     QString soundNotice;
     std::function<void()> tellSoundNotice;
     LateAudioOutput audio([&](const std::string& notice) {
@@ -224,7 +222,15 @@ int main(int argc, char** argv) {
         notifier.setBus(bus);
         mediaControls.emplace(player, *store, bus);
     });
+    // The sound system's threads would compete with the first frame for the processor and
+    // for the dynamic loader, which they use to load the sound-server plugin.
     afterFirstFrame.add([&] {
+        mixer.prepare([&] {
+            QMetaObject::invokeMethod(
+                player.Frame(), [&] { player.Frame()->Panel().AttachMixer(); },
+                Qt::QueuedConnection);
+        });
+        audio.start();
         busConnector.start();
         autoPlay->Release();
     });
@@ -233,5 +239,8 @@ int main(int argc, char** argv) {
             TellPlayingWithoutSound(*player.Frame(), &notifier, std::exchange(soundNotice, {}));
     };
     tellSoundNotice();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The search's notice names the frame, so it ends while the frame is there.
+    mixer.finishSearch();
+    return status;
 }

@@ -5,6 +5,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -115,6 +116,7 @@ struct AlsaMixer::State {
     MixerHandle first;                              // the first of them, open, until open(0)
     MixerHandle mixer;
     std::thread search;
+    std::atomic<bool> searched = false; // `usable` and `first` are final
 
     void findUsable() {
         usable.emplace();
@@ -125,6 +127,7 @@ struct AlsaMixer::State {
                     first = std::move(opened);
             }
         }
+        searched = true;
     }
 
     const std::vector<std::string>& usableCards() {
@@ -164,13 +167,25 @@ AlsaMixer::AlsaMixer(std::vector<std::string> cards) : state_(std::make_unique<S
 }
 
 AlsaMixer::~AlsaMixer() {
+    finishSearch();
+}
+
+void AlsaMixer::prepare(std::function<void()> found) {
+    if (!state_->usable && !state_->search.joinable())
+        state_->search = std::thread([state = state_.get(), found = std::move(found)] {
+            state->findUsable();
+            if (found)
+                found();
+        });
+}
+
+void AlsaMixer::finishSearch() {
     if (state_->search.joinable())
         state_->search.join();
 }
 
-void AlsaMixer::prepare() {
-    if (!state_->usable && !state_->search.joinable())
-        state_->search = std::thread([state = state_.get()] { state->findUsable(); });
+bool AlsaMixer::ready() {
+    return state_->searched;
 }
 
 uint32_t AlsaMixer::deviceCount() {

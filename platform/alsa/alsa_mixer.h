@@ -2,6 +2,7 @@
 
 #include "panel/mixer_port.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 // The cards are looked for at the first call, or ahead of it on a thread of the adapter's own
 // (prepare()), since opening one reads the sound system's configuration and may load a
 // sound-server plugin and connect to the server. The first card found stays open for open(0).
+// ready() is true once the search has ended, so that no call waits for it.
 //
 // GUI thread only, like the port; prepare() may be called from any thread.
 class AlsaMixer final : public MixerPort {
@@ -36,9 +38,13 @@ public:
     AlsaMixer& operator=(const AlsaMixer&) = delete;
 
     // Starts looking for the cards on a thread of its own; the first call of the port waits
-    // for it to end. Called once, before any call of the port.
-    void prepare();
+    // for it to end. Called once, before any call of the port. `found`, if given, is called
+    // on that thread when the search has ended.
+    void prepare(std::function<void()> found = {});
+    // Waits for a search that prepare() started: once it returns, `found` has been called.
+    void finishSearch();
 
+    bool ready() override;
     uint32_t deviceCount() override;
     bool open(uint32_t deviceId) override;
     bool destinationCount(uint32_t deviceId, uint32_t& count) override;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -197,16 +198,26 @@ TEST_F(AlsaMixerTest, TriesTheCardsInOrder) {
          "pulse"},
         {"none", {{"other", master}}, 0, ""},
     };
-    // The search made ahead, on the adapter's thread, finds what the first call would.
+    // The search made ahead, on the adapter's thread, finds what the first call would, and
+    // says so once it is over.
     for (const bool ahead : {false, true})
         for (const Case& c : cases) {
             SCOPED_TRACE(ahead ? "searched ahead" : "searched at the first call");
             useCards(c.cards);
             AlsaMixer m;
+            EXPECT_FALSE(m.ready()) << c.name;
+            std::atomic<int> found = 0;
+            std::atomic<bool> readyWhenFound = false;
             if (ahead)
-                m.prepare();
+                m.prepare([&] {
+                    readyWhenFound = m.ready();
+                    ++found;
+                });
             VolumeControl v{m};
             EXPECT_EQ(m.deviceCount(), c.devices) << c.name;
+            EXPECT_TRUE(m.ready()) << c.name;
+            EXPECT_EQ(found, ahead ? 1 : 0) << c.name;
+            EXPECT_EQ(readyWhenFound, ahead) << c.name;
             v.OpenMixer();
             EXPECT_EQ(v.HasVolumeControl, c.devices ? 1 : 0) << c.name;
             v.VolumeLevel = 100;
