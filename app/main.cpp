@@ -14,7 +14,7 @@
 #include "panel/player_panel.h"
 #include "platform/alsa/alsa_mixer.h"
 #include "platform/alsa/late_audio_output.h"
-#include "platform/cdio/drive_factory.h"
+#include "platform/cdio/drive_opening.h"
 #include "platform/qt/dbus_desktop_notifier.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/qt_time_service.h"
@@ -160,7 +160,13 @@ int main(int argc, char** argv) {
             },
             Qt::QueuedConnection);
     });
-    const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, audio);
+    std::string driveNotice;
+    const std::unique_ptr<DrivePort> drive = OpenDrive(options.drive, time, audio, driveNotice);
+    if (!driveNotice.empty()) {
+        std::fprintf(stderr, "spindlo: %s\n", driveNotice.c_str());
+        notifier.notify(QStringLiteral("Spindlo plays its demo disc"),
+                        QString::fromStdString(driveNotice));
+    }
     XdgDiscHandlerRegistry discHandlers;
     HelpEngine help; // before the player: its windows quit help as they go
     // Built once the player exists (they need its state and device); they outlive it.
