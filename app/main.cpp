@@ -12,8 +12,9 @@
 #include "core/command_ids.h"
 #include "help/help_engine.h"
 #include "panel/player_panel.h"
-#include "platform/alsa/alsa_mixer.h"
+#include "platform/alsa/alsa_module.h"
 #include "platform/alsa/late_audio_output.h"
+#include "platform/alsa/late_mixer.h"
 #include "platform/cdio/drive_opening.h"
 #include "platform/qt/dbus_desktop_notifier.h"
 #include "platform/qt/qt_prompter.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     ParseOptions(arguments, true);
     // Looks for the sound system's cards after the first frame; it outlives the panel.
-    AlsaMixer mixer;
+    LateMixer mixer(&CreateModuleMixer);
     QApplication application(argc, argv);
     const StartOptions options = *ParseOptions(QApplication::arguments(), false);
 
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     // at the first play before it) has to tell, told once the player exists.
     QString soundNotice;
     std::function<void()> tellSoundNotice;
-    LateAudioOutput audio([&](const std::string& notice) {
+    LateAudioOutput audio(&OpenModuleAudioOutput, [&](const std::string& notice) {
         if (notice.empty())
             return;
         QMetaObject::invokeMethod(

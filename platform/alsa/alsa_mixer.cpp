@@ -5,12 +5,10 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,8 +113,6 @@ struct AlsaMixer::State {
     std::optional<std::vector<std::string>> usable; // cards that have a master element
     MixerHandle first;                              // the first of them, open, until open(0)
     MixerHandle mixer;
-    std::thread search;
-    std::atomic<bool> searched = false; // `usable` and `first` are final
 
     void findUsable() {
         usable.emplace();
@@ -127,12 +123,9 @@ struct AlsaMixer::State {
                     first = std::move(opened);
             }
         }
-        searched = true;
     }
 
     const std::vector<std::string>& usableCards() {
-        if (search.joinable())
-            search.join();
         if (!usable)
             findUsable();
         return *usable;
@@ -166,27 +159,7 @@ AlsaMixer::AlsaMixer(std::vector<std::string> cards) : state_(std::make_unique<S
     state_->cards = std::move(cards);
 }
 
-AlsaMixer::~AlsaMixer() {
-    finishSearch();
-}
-
-void AlsaMixer::prepare(std::function<void()> found) {
-    if (!state_->usable && !state_->search.joinable())
-        state_->search = std::thread([state = state_.get(), found = std::move(found)] {
-            state->findUsable();
-            if (found)
-                found();
-        });
-}
-
-void AlsaMixer::finishSearch() {
-    if (state_->search.joinable())
-        state_->search.join();
-}
-
-bool AlsaMixer::ready() {
-    return state_->searched;
-}
+AlsaMixer::~AlsaMixer() = default;
 
 uint32_t AlsaMixer::deviceCount() {
     return static_cast<uint32_t>(state_->usableCards().size());

@@ -1,9 +1,8 @@
 #include "platform/alsa/late_audio_output.h"
 
-#include "platform/alsa/audio_output.h"
-
-LateAudioOutput::LateAudioOutput(std::function<void(const std::string&)> opened, std::string device)
-    : opened_(std::move(opened)), device_(std::move(device)) {}
+LateAudioOutput::LateAudioOutput(Opener open, std::function<void(const std::string&)> opened,
+                                 std::string device)
+    : open_(open), opened_(std::move(opened)), device_(std::move(device)) {}
 
 LateAudioOutput::~LateAudioOutput() {
     if (opening_.joinable())
@@ -13,7 +12,7 @@ LateAudioOutput::~LateAudioOutput() {
 void LateAudioOutput::start() {
     std::call_once(started_, [this] {
         opening_ = std::thread([this] {
-            AudioOutput output = OpenAudioOutput(device_);
+            AudioOutput output = open_(device_);
             bool wake = false;
             {
                 const std::lock_guard lock(mutex_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cd/audio_sink.h"
+#include "platform/alsa/audio_output.h"
 
 #include <condition_variable>
 #include <functional>
@@ -11,9 +12,9 @@
 
 // The program's sound output, opened on a thread of its own from start() on, so that the
 // start of the program does not wait for the sound system (its configuration, a sound-server
-// plugin and its libraries), nor does that thread compete with the first frame. It is the
-// ALSA PCM device, or, when that cannot be opened, a silent sink that keeps real time,
-// exactly as OpenAudioOutput chooses.
+// plugin and its libraries), nor does that thread compete with the first frame. It is what
+// `open` returns for `device`: OpenAudioOutput (the ALSA PCM device, or, when that cannot be
+// opened, a silent sink that keeps real time), or the same through the ALSA module.
 //
 // As an AudioSink it is open from the start: open() only waits for the opening (and begins
 // it, if start() has not been called yet); every other call but wakeup() does the same, which
@@ -25,8 +26,9 @@
 // (empty when sound plays).
 class LateAudioOutput final : public AudioSink {
 public:
-    explicit LateAudioOutput(std::function<void(const std::string& notice)> opened,
-                             std::string device = "default");
+    using Opener = AudioOutput (*)(const std::string& device);
+    LateAudioOutput(Opener open, std::function<void(const std::string& notice)> opened,
+                    std::string device = "default");
     ~LateAudioOutput() override;
     LateAudioOutput(const LateAudioOutput&) = delete;
     LateAudioOutput& operator=(const LateAudioOutput&) = delete;
@@ -47,6 +49,7 @@ public:
 private:
     AudioSink& ready() const;
 
+    const Opener open_;
     std::function<void(const std::string& notice)> opened_;
     const std::string device_;
     mutable std::mutex mutex_;

@@ -137,6 +137,7 @@ TEST(AlsaPcmSink, TheLateOutputIsTheOneTheStartWouldHaveOpened) {
             std::mutex told;
             {
                 LateAudioOutput output(
+                    &OpenAudioOutput,
                     [&](const std::string& notice) {
                         const std::lock_guard lock(told);
                         notices.push_back(notice);
