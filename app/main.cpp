@@ -12,9 +12,10 @@
 #include "core/command_ids.h"
 #include "help/help_engine.h"
 #include "panel/player_panel.h"
-#include "platform/alsa/alsa_mixer.h"
+#include "platform/alsa/alsa_module.h"
 #include "platform/alsa/late_audio_output.h"
-#include "platform/cdio/drive_factory.h"
+#include "platform/alsa/late_mixer.h"
+#include "platform/cdio/drive_opening.h"
 #include "platform/qt/dbus_desktop_notifier.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/qt_time_service.h"
@@ -118,10 +119,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     ParseOptions(arguments, true);
-    // The sound system's cards are looked for while Qt and the store start: the panel's set-up
-    // opens the mixer, and a search begun later is not done by then.
-    AlsaMixer mixer;
-    mixer.prepare();
+    // Looks for the sound system's cards after the first frame; it outlives the panel.
+    LateMixer mixer(&CreateModuleMixer);
     QApplication application(argc, argv);
     const StartOptions options = *ParseOptions(QApplication::arguments(), false);
 
@@ -146,11 +145,11 @@ int main(int argc, char** argv) {
     // Given the session bus after the first frame; what it is told until then waits.
     DbusDesktopNotifier notifier;
     const std::unique_ptr<KeyValueStore> store = OpenUserStore(prompter);
-    // What the sound output's opening (on a thread of its own) has to tell, told once the
-    // player exists.
+    // What the sound output's opening (on a thread of its own, begun after the first frame or
+    // at the first play before it) has to tell, told once the player exists.
     QString soundNotice;
     std::function<void()> tellSoundNotice;
-    LateAudioOutput audio([&](const std::string& notice) {
+    LateAudioOutput audio(&OpenModuleAudioOutput, [&](const std::string& notice) {
         if (notice.empty())
             return;
         QMetaObject::invokeMethod(
@@ -162,7 +161,13 @@ int main(int argc, char** argv) {
             },
             Qt::QueuedConnection);
     });
-    const std::unique_ptr<DrivePort> drive = CreateDrive(options.drive, time, audio);
+    std::string driveNotice;
+    const std::unique_ptr<DrivePort> drive = OpenDrive(options.drive, time, audio, driveNotice);
+    if (!driveNotice.empty()) {
+        std::fprintf(stderr, "spindlo: %s\n", driveNotice.c_str());
+        notifier.notify(QStringLiteral("Spindlo plays its demo disc"),
+                        QString::fromStdString(driveNotice));
+    }
     XdgDiscHandlerRegistry discHandlers;
     HelpEngine help; // before the player: its windows quit help as they go
     // Built once the player exists (they need its state and device); they outlive it.
@@ -224,7 +229,15 @@ int main(int argc, char** argv) {
         notifier.setBus(bus);
         mediaControls.emplace(player, *store, bus);
     });
+    // The sound system's threads would compete with the first frame for the processor and
+    // for the dynamic loader, which they use to load the sound-server plugin.
     afterFirstFrame.add([&] {
+        mixer.prepare([&] {
+            QMetaObject::invokeMethod(
+                player.Frame(), [&] { player.Frame()->Panel().AttachMixer(); },
+                Qt::QueuedConnection);
+        });
+        audio.start();
         busConnector.start();
         autoPlay->Release();
     });
@@ -233,5 +246,8 @@ int main(int argc, char** argv) {
             TellPlayingWithoutSound(*player.Frame(), &notifier, std::exchange(soundNotice, {}));
     };
     tellSoundNotice();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The search's notice names the frame, so it ends while the frame is there.
+    mixer.finishSearch();
+    return status;
 }

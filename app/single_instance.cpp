@@ -11,7 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -67,48 +71,57 @@ struct SingleInstance::Peer {
 };
 
 SingleInstance::SingleInstance(QString directory)
-    : directory_(directory.isEmpty() ? RuntimeDirectory() : std::move(directory)),
-      lock_(std::make_unique<QLockFile>(directory_ + QStringLiteral("/spindlo.lock"))) {
-    // A lock file anybody could replace would let them decide which start runs.
-    if (directory_.isEmpty()) {
-        lock_.reset();
-        return;
-    }
-    // A running player holds the lock for hours; only a dead holder makes it stale.
-    lock_->setStaleLockTime(0);
-}
+    : directory_(directory.isEmpty() ? RuntimeDirectory() : std::move(directory)) {}
 
 SingleInstance::~SingleInstance() {
     while (!peers_.empty())
         dropPeer(*peers_.back());
     if (listener_ >= 0)
         ::close(listener_);
+    // The socket goes first, so a start that finds the lock free never finds a listener.
+    if (lock_ >= 0)
+        ::close(lock_);
+}
+
+SingleInstance::Lock SingleInstance::tryLock() {
+    if (lock_ < 0) {
+        // The file is left in place at the end: removing it would let a start that had it open
+        // lock the removed file while the next one locks a new one.
+        lock_ = OpenPrivateFile(lockPath(), O_RDWR | O_CREAT);
+        if (lock_ < 0)
+            return Lock::Failed;
+    }
+    if (::flock(lock_, LOCK_EX | LOCK_NB) == 0)
+        return Lock::Taken;
+    return errno == EWOULDBLOCK || errno == EINTR ? Lock::Held : Lock::Failed;
 }
 
 SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds patience) {
-    const QDeadlineTimer deadline(patience);
-    // The first attempt does not wait; later ones pause in the lock's own wait, which also
-    // notices a holder that died meanwhile.
-    int wait = 0;
-    if (!lock_)
+    // A lock file anybody could replace would let them decide which start runs.
+    if (directory_.isEmpty())
         return Role::Unusable;
+    const QDeadlineTimer deadline(patience);
     for (;;) {
-        if (lock_->tryLock(wait)) {
-            RestrictToOwner(lockPath());
+        switch (tryLock()) {
+        case Lock::Taken:
             if (!listen())
                 qWarning("spindlo: cannot listen on %s; later starts will not find this one",
                          qPrintable(socketPath()));
             return Role::First;
-        }
-        if (lock_->error() != QLockFile::LockFailedError)
+        case Lock::Failed:
             return Role::Unusable;
+        case Lock::Held:
+            break;
+        }
         if (askRunningInstance())
             return Role::Other;
         if (deadline.hasExpired()) {
             unanswered_ = true;
             return Role::Other;
         }
-        wait = 50;
+        // The holder is still starting, or has just ended: look again shortly. Only a later
+        // start, which shows no window, ever waits here.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -10,14 +9,16 @@
 
 class QSocketNotifier;
 
-// One running player per user. The first start takes a lock file in the user's runtime
+// One running player per user. The first start takes a lock on a file in the user's runtime
 // directory and then listens on a local socket beside it; a later start finds the lock taken
 // and asks the holder, over that socket, to come forward. Only the lock's holder ever
-// listens, so starts at the same moment still end with one player. The directory is the
-// user's own (owner, mode 0700, no symlink: $XDG_RUNTIME_DIR when it is so, else one below
-// the user's cache directory), the lock is 0600 and the socket is restricted to the user.
-// The socket is a plain AF_UNIX stream socket watched by the event loop, so the program needs
-// no network library for it.
+// listens, so starts at the same moment still end with one player. The lock is flock(2) on
+// a file that stays in place: the kernel lets go of it when its holder ends however it ends,
+// so there is no stale lock to detect and nothing to write or sync at the start. The directory is
+// the user's own (owner, mode 0700, no symlink: $XDG_RUNTIME_DIR when it is so, else one below the
+// user's cache directory), the lock is 0600 and the socket is restricted to the user. The socket is
+// a plain AF_UNIX stream socket watched by the event loop, so the program needs no network library
+// for it.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +53,8 @@ signals:
 private:
     struct Peer;
 
+    enum class Lock { Taken, Held, Failed };
+    Lock tryLock();
     bool listen();
     bool askRunningInstance();
     void acceptPeers();
@@ -59,7 +62,7 @@ private:
     void dropPeer(const Peer& peer);
 
     QString directory_;
-    std::unique_ptr<QLockFile> lock_;
+    int lock_ = -1; // the lock file, open while this object lives; -1 before claim()
     int listener_ = -1;
     QSocketNotifier* listening_ = nullptr;
     std::vector<std::unique_ptr<Peer>> peers_;

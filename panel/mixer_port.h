@@ -57,6 +57,11 @@ class MixerPort {
 public:
     virtual ~MixerPort() = default;
 
+    // False while the adapter is still finding its devices, so that any call now would wait
+    // for the sound system; its owner then says when it is ready (the panel opens the mixer
+    // at that moment instead of at its set-up). Never waits.
+    virtual bool ready() { return true; }
+
     // Number of mixer devices, numbered from 0.
     virtual uint32_t deviceCount() = 0;
     // Opens device `deviceId`; true on success.

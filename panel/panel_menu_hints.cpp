@@ -58,11 +58,15 @@ void TWakoraDlgClient::RegisterHints() {
     Hints_.AddArea(Layout_.IntroRect(), 32061);
     Hints_.AddArea(Layout_.RandomRect(), 32062);
     Hints_.AddArea(Layout_.ProgressRect(), 32066);
-    // A volume bar that goes later in the run takes its hint along.
     if (Volume_.HasVolumeControl)
-        Hints_.AddArea(Layout_.VolumeRect(), 32067, &Volume_.HasVolumeControl);
+        RegisterVolumeHint();
     for (const ButtonHint& hint : kButtonHints)
         Hints_.AddButton(Buttons_.byId(hint.control), hint.stringId);
+}
+
+void TWakoraDlgClient::RegisterVolumeHint() {
+    // A volume bar that goes later in the run takes its hint along.
+    Hints_.AddArea(Layout_.VolumeRect(), 32067, &Volume_.HasVolumeControl);
 }
 
 void TWakoraDlgClient::DestroyHints() {

@@ -132,13 +132,22 @@ void TWakoraDlgClient::SetupWindow() {
 
     MakeBackBuffer(devicePixelRatioF());
 
-    Volume_.OpenMixer();
+    // A mixer still looking for its cards is opened when it has found them (AttachMixer), so
+    // that the first frame never waits for the sound system.
+    Volume_.OpenMixerIfReady();
     if (Volume_.HasVolumeControl)
         DrawVolumeBar();
 
     RegisterHints();
 
     frame->setWindowTitle(QStringLiteral("Spindlo"));
+}
+
+void TWakoraDlgClient::AttachMixer() {
+    if (!Volume_.OpenLateMixer())
+        return;
+    DrawVolumeBar();
+    RegisterVolumeHint();
 }
 
 void TWakoraDlgClient::LayoutControls(int w, int h) {

@@ -85,6 +85,9 @@ public:
     // Sizes the panel to 13 × 9 button faces, shrinks the main window to it and centres it,
     // lays out the children, starts the disc wait. Runs once, after the panel has its parent.
     void SetupWindow();
+    // The mixer was not ready at SetupWindow() and now is: the volume bar, its hint and its
+    // drag come as set-up would have brought them. Nothing when it was opened at set-up.
+    void AttachMixer();
     // Places the 23 children for a button face of w × h.
     void LayoutControls(int w, int h);
     // Fills ProgramDir and HelpFile of the player state.
@@ -291,6 +294,7 @@ private:
     void EvRButtonDown(QPoint point);
     void CreateHints();
     void RegisterHints();
+    void RegisterVolumeHint();
     void DestroyHints();
     // Disc records: title, artist and titles file again after the play list editor.
     void EvTitlesChanged();

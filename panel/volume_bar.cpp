@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +45,24 @@ void VolumeControl::OpenMixer() {
     }
     MixerOpen = true;
     FindSpeakerLine();
+}
+
+bool VolumeControl::OpenMixerIfReady() {
+    if (!Mixer.ready()) {
+        MixerLate = HasVolumeControl != 0;
+        HasVolumeControl = 0;
+        return false;
+    }
+    OpenMixer();
+    return true;
+}
+
+bool VolumeControl::OpenLateMixer() {
+    if (!std::exchange(MixerLate, false))
+        return false;
+    HasVolumeControl = 1;
+    OpenMixer();
+    return HasVolumeControl != 0;
 }
 
 void VolumeControl::FindSpeakerLine() {

@@ -9,8 +9,9 @@
 int MulDiv(int x, int y, int z);
 
 // The output volume behind the panel's volume bar: the volume fader of the mixer's speakers
-// line, found anew at every access. The panel owns one, opens it at set-up, reads at every
-// paint and writes at every move of a volume drag.
+// line, found anew at every access. The panel owns one, opens it at set-up (or, when the
+// mixer is not ready then, as soon as it is), reads at every paint and writes at every move
+// of a volume drag.
 //
 // Every failure switches the volume off for the run (HasVolumeControl = 0), silently; from
 // then on nothing reaches the mixer.
@@ -22,6 +23,12 @@ public:
 
     // Opens the first mixer device and reads the level.
     void OpenMixer();
+    // At set-up: OpenMixer() if the mixer is ready; if not, the volume stays off (nothing
+    // drawn, hinted or dragged) until OpenLateMixer(). False when it waits.
+    bool OpenMixerIfReady();
+    // OpenMixer() for a mixer that was not ready at set-up; false when there is none or the
+    // volume was opened already.
+    bool OpenLateMixer();
     // Writes VolumeLevel if VolumeWritePending is set, otherwise reads it.
     void FindSpeakerLine();
     void FindVolumeControl(uint32_t lineId);
@@ -40,4 +47,5 @@ public:
 private:
     MixerPort& Mixer;
     bool MixerOpen = false;
+    bool MixerLate = false; // not ready at set-up, not opened yet
 };

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -114,7 +113,6 @@ struct AlsaMixer::State {
     std::optional<std::vector<std::string>> usable; // cards that have a master element
     MixerHandle first;                              // the first of them, open, until open(0)
     MixerHandle mixer;
-    std::thread search;
 
     void findUsable() {
         usable.emplace();
@@ -128,8 +126,6 @@ struct AlsaMixer::State {
     }
 
     const std::vector<std::string>& usableCards() {
-        if (search.joinable())
-            search.join();
         if (!usable)
             findUsable();
         return *usable;
@@ -163,15 +159,7 @@ AlsaMixer::AlsaMixer(std::vector<std::string> cards) : state_(std::make_unique<S
     state_->cards = std::move(cards);
 }
 
-AlsaMixer::~AlsaMixer() {
-    if (state_->search.joinable())
-        state_->search.join();
-}
-
-void AlsaMixer::prepare() {
-    if (!state_->usable && !state_->search.joinable())
-        state_->search = std::thread([state = state_.get()] { state->findUsable(); });
-}
+AlsaMixer::~AlsaMixer() = default;
 
 uint32_t AlsaMixer::deviceCount() {
     return static_cast<uint32_t>(state_->usableCards().size());

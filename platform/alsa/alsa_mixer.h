@@ -21,23 +21,19 @@
 // outside it). A mono element or one whose channels share a single volume is uniform; an
 // inactive element is reported disabled.
 //
-// The cards are looked for at the first call, or ahead of it on a thread of the adapter's own
-// (prepare()), since opening one reads the sound system's configuration and may load a
-// sound-server plugin and connect to the server. The first card found stays open for open(0).
+// The cards are looked for at the first call, which may take a while: opening one reads the
+// sound system's configuration and may load a sound-server plugin and connect to the server
+// (the program makes that call on a thread of its own, through LateMixer). The first card
+// found stays open for open(0).
 //
-// GUI thread only, like the port; prepare() may be called from any thread.
+// One thread at a time; the GUI thread only once the first call has been made.
 class AlsaMixer final : public MixerPort {
 public:
     AlsaMixer();
     explicit AlsaMixer(std::vector<std::string> cards);
-    // Waits for a search that prepare() started.
     ~AlsaMixer() override;
     AlsaMixer(const AlsaMixer&) = delete;
     AlsaMixer& operator=(const AlsaMixer&) = delete;
-
-    // Starts looking for the cards on a thread of its own; the first call of the port waits
-    // for it to end. Called once, before any call of the port.
-    void prepare();
 
     uint32_t deviceCount() override;
     bool open(uint32_t deviceId) override;

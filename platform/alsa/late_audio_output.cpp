@@ -1,28 +1,35 @@
 #include "platform/alsa/late_audio_output.h"
 
-#include "platform/alsa/audio_output.h"
-
-LateAudioOutput::LateAudioOutput(std::function<void(const std::string&)> opened, std::string device)
-    : opening_([this, opened = std::move(opened), device = std::move(device)] {
-          AudioOutput output = OpenAudioOutput(device);
-          bool wake = false;
-          {
-              const std::lock_guard lock(mutex_);
-              sink_ = std::move(output.sink);
-              wake = wakeupPending_;
-          }
-          if (wake)
-              sink_->wakeup();
-          openedCv_.notify_all();
-          if (opened)
-              opened(output.notice);
-      }) {}
+LateAudioOutput::LateAudioOutput(Opener open, std::function<void(const std::string&)> opened,
+                                 std::string device)
+    : open_(open), opened_(std::move(opened)), device_(std::move(device)) {}
 
 LateAudioOutput::~LateAudioOutput() {
-    opening_.join();
+    if (opening_.joinable())
+        opening_.join();
+}
+
+void LateAudioOutput::start() {
+    std::call_once(started_, [this] {
+        opening_ = std::thread([this] {
+            AudioOutput output = open_(device_);
+            bool wake = false;
+            {
+                const std::lock_guard lock(mutex_);
+                sink_ = std::move(output.sink);
+                wake = wakeupPending_;
+            }
+            if (wake)
+                sink_->wakeup();
+            openedCv_.notify_all();
+            if (opened_)
+                opened_(output.notice);
+        });
+    });
 }
 
 AudioSink& LateAudioOutput::ready() const {
+    const_cast<LateAudioOutput*>(this)->start();
     std::unique_lock lock(mutex_);
     openedCv_.wait(lock, [this] { return sink_ != nullptr; });
     return *sink_;

@@ -132,6 +132,55 @@ TEST(Hints, NoVolumeHintWithoutAMixerOrOnceItWent) {
     EXPECT_EQ(TipAt(panel, panel.Layout().RandomRect().center()), "Random Order Play");
 }
 
+// A mixer still looking for its cards at set-up: the first frames have no volume bar, hint or
+// drag, and nothing waits for the mixer; the panel's attach brings them as set-up would have,
+// once, and does nothing for a mixer that was ready at set-up.
+TEST(Hints, AMixerNotReadyAtSetUpBringsItsBarAndHintWhenAttached) {
+    struct Case {
+        const char* name;
+        bool readyAtSetUp;
+        uint32_t devices;
+        bool bar;
+    };
+    const Case cases[] = {
+        {"found a card", false, 1, true},
+        {"found none", false, 0, false},
+        {"ready at set-up", true, 1, true},
+    };
+    const QPoint bar(63, 60); // inside the bar's area (60, 40, 66, 109), above its level
+    const QRgb grey = qRgb(128, 128, 128); // the bar above its level
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPlayerOptions options = MenuRig::Shown();
+        options.mixer = [&](FakeMixer& mixer) {
+            mixer.isReady = c.readyAtSetUp;
+            mixer.devices = c.devices;
+            mixer.add(FakeMixer::Speakers(2, 100, 0, 32767));
+        };
+        HintRig rig(std::move(options));
+        TWakoraDlgClient& panel = rig.panel();
+        FakeMixer& mixer = rig.player.mixer;
+        if (!c.readyAtSetUp) {
+            EXPECT_EQ(mixer.calls, 0) << "the panel asked a mixer that was not ready";
+            EXPECT_EQ(panel.Volume().HasVolumeControl, 0);
+            EXPECT_EQ(TipAt(panel, bar), "");
+            EXPECT_NE(panel.BackBuffer().pixel(bar), grey);
+            mixer.isReady = true;
+        }
+        panel.AttachMixer();
+        EXPECT_EQ(panel.Volume().HasVolumeControl, c.bar ? 1 : 0);
+        EXPECT_EQ(TipAt(panel, bar), c.bar ? "Volume control" : "");
+        EXPECT_EQ(panel.BackBuffer().pixel(bar) == grey, c.bar);
+        if (c.bar) {
+            EXPECT_EQ(panel.Volume().VolumeLevel, 50);
+            EXPECT_EQ(panel.Layout().VolumeRect(), QRect(QPoint(60, 40), QPoint(65, 108)));
+        }
+        const int calls = mixer.calls;
+        panel.AttachMixer();
+        EXPECT_EQ(mixer.calls, calls) << "attached twice";
+    }
+}
+
 TEST(Hints, MnemonicMarkersAreNoPartOfTheShownText) {
     EXPECT_STREQ(HintString(32054), "Seek A&head");
     EXPECT_EQ(HintText(32054), "Seek Ahead");

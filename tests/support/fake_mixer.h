@@ -39,6 +39,7 @@ public:
     std::vector<uint32_t>& values(size_t line, size_t control = 0);
 
     // Switches.
+    bool isReady = true; // ready(): false as a mixer still looking for its cards
     uint32_t devices = 1;
     bool openFails = false;
     bool capsFail = false;
@@ -54,6 +55,7 @@ public:
     std::vector<Line> destinations;
 
     // MixerPort
+    bool ready() override { return isReady; }
     uint32_t deviceCount() override;
     bool open(uint32_t deviceId) override;
     bool destinationCount(uint32_t deviceId, uint32_t& count) override;

@@ -125,30 +125,35 @@ TEST(AlsaPcmSink, AMissingDeviceMeansSilentPlayAndOneNotice) {
     EXPECT_EQ(working.notice, "");
 }
 
-// The output opened on its own thread is the one OpenAudioOutput chooses: the device when it
-// opens, else the silent sink and the same notice, given once; a wakeup sent before the
-// opening ends reaches the device's next write.
+// The output opened on its own thread, begun ahead or by the first use, is the one
+// OpenAudioOutput chooses: the device when it opens, else the silent sink and the same notice,
+// given once; a wakeup sent before the opening ends reaches the device's next write.
 TEST(AlsaPcmSink, TheLateOutputIsTheOneTheStartWouldHaveOpened) {
     const std::vector<int16_t> samples = Pattern(100, 5);
-    for (const char* device : {"spindlo_missing", "spindlo_record"}) {
-        std::vector<std::string> notices;
-        std::mutex told;
-        {
-            LateAudioOutput output(
-                [&](const std::string& notice) {
-                    const std::lock_guard lock(told);
-                    notices.push_back(notice);
-                },
-                device);
-            output.wakeup();
-            ASSERT_TRUE(output.open());
-            EXPECT_EQ(output.write(samples.data(), 100), 0) << device << ": the early wakeup";
-            EXPECT_GT(output.write(samples.data(), 100), 0) << device;
-            output.close();
+    for (const bool ahead : {false, true})
+        for (const char* device : {"spindlo_missing", "spindlo_record"}) {
+            SCOPED_TRACE(ahead ? "begun ahead" : "begun by the first use");
+            std::vector<std::string> notices;
+            std::mutex told;
+            {
+                LateAudioOutput output(
+                    &OpenAudioOutput,
+                    [&](const std::string& notice) {
+                        const std::lock_guard lock(told);
+                        notices.push_back(notice);
+                    },
+                    device);
+                if (ahead)
+                    output.start();
+                output.wakeup();
+                ASSERT_TRUE(output.open());
+                EXPECT_EQ(output.write(samples.data(), 100), 0) << device << ": the early wakeup";
+                EXPECT_GT(output.write(samples.data(), 100), 0) << device;
+                output.close();
+            }
+            ASSERT_EQ(notices.size(), 1u) << device;
+            EXPECT_EQ(notices.front(), OpenAudioOutput(device).notice) << device;
         }
-        ASSERT_EQ(notices.size(), 1u) << device;
-        EXPECT_EQ(notices.front(), OpenAudioOutput(device).notice) << device;
-    }
 }
 
 namespace {

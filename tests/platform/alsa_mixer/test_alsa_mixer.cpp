@@ -1,11 +1,13 @@
 #include "ctl_state.h"
 #include "panel/volume_bar.h"
 #include "platform/alsa/alsa_mixer.h"
+#include "platform/alsa/late_mixer.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -197,16 +199,26 @@ TEST_F(AlsaMixerTest, TriesTheCardsInOrder) {
          "pulse"},
         {"none", {{"other", master}}, 0, ""},
     };
-    // The search made ahead, on the adapter's thread, finds what the first call would.
+    // The search made ahead, on the stand-in's thread, finds what the first call would, and
+    // says so once it is over.
     for (const bool ahead : {false, true})
         for (const Case& c : cases) {
             SCOPED_TRACE(ahead ? "searched ahead" : "searched at the first call");
             useCards(c.cards);
-            AlsaMixer m;
+            LateMixer m([] { return std::make_unique<AlsaMixer>(); });
+            EXPECT_FALSE(m.ready()) << c.name;
+            std::atomic<int> found = 0;
+            std::atomic<bool> readyWhenFound = false;
             if (ahead)
-                m.prepare();
+                m.prepare([&] {
+                    readyWhenFound = m.ready();
+                    ++found;
+                });
             VolumeControl v{m};
             EXPECT_EQ(m.deviceCount(), c.devices) << c.name;
+            EXPECT_TRUE(m.ready()) << c.name;
+            EXPECT_EQ(found, ahead ? 1 : 0) << c.name;
+            EXPECT_EQ(readyWhenFound, ahead) << c.name;
             v.OpenMixer();
             EXPECT_EQ(v.HasVolumeControl, c.devices ? 1 : 0) << c.name;
             v.VolumeLevel = 100;
@@ -339,9 +351,10 @@ TEST_F(AlsaMixerTest, ChangeByAnotherProgramShowsAtTheNextRead) {
 // first read.
 TEST_F(AlsaMixerTest, ChangeBetweenTheSearchAheadAndTheFirstReadShows) {
     useMaster(Card({Volume("Master", {100, 100})}));
-    AlsaMixer m;
+    LateMixer m([] { return std::make_unique<AlsaMixer>(); });
     m.prepare();
-    ASSERT_EQ(m.deviceCount(), 1u);
+    m.finishSearch();
+    ASSERT_TRUE(m.ready());
     changeBehindOurBack([](CtlState& s) { s.find("Master Playback Volume")->values = {10, 20}; });
     VolumeControl v{m};
     v.OpenMixer();
@@ -368,3 +381,17 @@ TEST_F(AlsaMixerTest, PortCallsOutsideTheContractFail) {
 }
 
 } // namespace
+
+// Without the sound module the stand-in has no mixer: its search still ends and says so, and
+// the volume is off.
+TEST(LateMixer, WithoutAMixerThereIsNoVolume) {
+    LateMixer m([] { return std::unique_ptr<MixerPort>(); });
+    std::atomic<bool> found = false;
+    m.prepare([&] { found = true; });
+    m.finishSearch();
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(m.ready());
+    VolumeControl v{m};
+    v.OpenMixer();
+    EXPECT_EQ(v.HasVolumeControl, 0);
+}
