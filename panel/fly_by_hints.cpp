@@ -66,7 +66,9 @@ void FlyByHints::AddButton(QWidget* button, int stringId) {
     if (!Exists_ || button == nullptr)
         return;
     Buttons.push_back({button, stringId});
-    ApplyToButtons();
+    // Only the new one: the others have theirs already, and the panel registers its buttons
+    // one after another before its first frame.
+    button->setToolTip(Active() ? HintText(stringId) : QString());
 }
 
 void FlyByHints::Activate(bool on) {
