@@ -31,3 +31,22 @@ function(spindlo_subsystem name)
     target_link_libraries(spindlo_${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# spindlo_adapter_module(ADAPTER ENTRY_SOURCE): the adapter spindlo_platform_ADAPTER as the
+# program's module spindlo-ADAPTER.so, built from ENTRY_SOURCE (which the static library leaves
+# out) into SPINDLO_MODULE_DIR of the build tree, where the program looks for it as it does
+# below the install prefix. The static libraries inside stay the module's own, and every symbol
+# is resolved when it is linked (not under a sanitizer, whose runtime is the executable's).
+function(spindlo_adapter_module adapter entry)
+  set(target spindlo_${adapter}_module)
+  add_library(${target} MODULE ${entry})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME spindlo-${adapter}
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${SPINDLO_MODULE_DIR})
+  target_link_libraries(${target} PRIVATE spindlo_platform_${adapter} spindlo_warnings)
+  target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL)
+  if(NOT SPINDLO_SANITIZE)
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
+  install(TARGETS ${target} LIBRARY DESTINATION ${SPINDLO_MODULE_DIR})
+endfunction()
