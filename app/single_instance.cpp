@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
-#include <thread>
+#include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -62,6 +64,46 @@ bool SocketAddress(const QString& path, sockaddr_un& address) {
     return true;
 }
 
+// What a later start waits for while the lock is held by a start that does not answer yet:
+// something happening in the lock's directory, the holder's socket appearing there or the lock
+// file closed by a holder that ended.
+class DirectoryWatch {
+public:
+    explicit DirectoryWatch(const QString& directory)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && inotify_add_watch(fd_, QFile::encodeName(directory).constData(),
+                                          IN_CREATE | IN_MOVED_TO | IN_CLOSE) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~DirectoryWatch() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    DirectoryWatch(const DirectoryWatch&) = delete;
+    DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+
+    // Until something happened there or `deadline`. Without a watch (the kernel's limit of
+    // watches reached) a short while instead, so that a holder that ended is still noticed.
+    void wait(const QDeadlineTimer& deadline) {
+        const int left = int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
+        if (fd_ < 0) {
+            ::poll(nullptr, 0, std::min(left, 50));
+            return;
+        }
+        pollfd changed{fd_, POLLIN, 0};
+        if (::poll(&changed, 1, left) <= 0)
+            return;
+        char events[4096];
+        while (::read(fd_, events, sizeof events) > 0) {
+        }
+    }
+
+private:
+    int fd_;
+};
+
 } // namespace
 
 struct SingleInstance::Peer {
@@ -101,6 +143,7 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds patience) {
     if (directory_.isEmpty())
         return Role::Unusable;
     const QDeadlineTimer deadline(patience);
+    std::optional<DirectoryWatch> watch;
     for (;;) {
         switch (tryLock()) {
         case Lock::Taken:
@@ -119,9 +162,15 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds patience) {
             unanswered_ = true;
             return Role::Other;
         }
-        // The holder is still starting, or has just ended: look again shortly. Only a later
+        // The holder is still starting, or has just ended: look again when its socket appears
+        // or its lock is let go. The watch is made before the look that precedes the first
+        // wait, so nothing that happens between a look and a wait is missed. Only a later
         // start, which shows no window, ever waits here.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!watch) {
+            watch.emplace(directory_);
+            continue;
+        }
+        watch->wait(deadline);
     }
 }
 
