@@ -140,10 +140,6 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
     NoteDisplayChange(*this);
 }
 
-int TWakoraDlgClient::DigitValue(int slot) {
-    return slot >= 0 && slot < 10 ? DigitValues()[static_cast<std::size_t>(slot)] : 0;
-}
-
 std::array<int, 10> TWakoraDlgClient::DigitValues() {
     if (!CDDevice.DeviceOpen || Model_.TrackTable().empty())
         return {};

@@ -149,9 +149,8 @@ public:
     // Digit mode: copies the digit pictures whose value changed (all after FullRedraw);
     // `digits` are shown as given, otherwise each slot's value comes from DigitValues.
     void RefreshDisplay(bool given, const std::array<int, 10>* digits = nullptr);
-    int DigitValue(int slot);
-    // Every slot's value at once, the position read once for all of them (it is the
-    // refresh's only drive query for the digits).
+    // Every slot's value (track, disc m:s, track m:s) at once: the position is read once for
+    // all of them, the refresh's only drive query for the digits.
     std::array<int, 10> DigitValues();
     // The disc is not playing as the panel shows it: stopped, or its order has run out.
     bool DiscStands() const;
