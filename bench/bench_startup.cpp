@@ -321,6 +321,11 @@ void BM_StartupSideBySide(benchmark::State& state) {
 void BM_LifeSideBySide(benchmark::State& state) {
     SideBySide(state, 10, false);
 }
+// The wakeups of a minute stopped on the disc. Over the short life a 1 s tick counts 8 or 9
+// times in its 8 s, by where the window falls; over a minute that is within 2 %.
+void BM_StoppedMinuteSideBySide(benchmark::State& state) {
+    SideBySide(state, kSettle + 60, false);
+}
 // The same two on an X server, where the window system answers over its socket.
 void BM_StartupSideBySideOnX(benchmark::State& state) {
     SideBySide(state, 0, true);
@@ -331,6 +336,10 @@ void BM_LifeSideBySideOnX(benchmark::State& state) {
 
 BENCHMARK(BM_StartupSideBySide)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LifeSideBySide)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoppedMinuteSideBySide)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupSideBySideOnX)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LifeSideBySideOnX)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
