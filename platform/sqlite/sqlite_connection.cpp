@@ -48,6 +48,19 @@ constexpr const char* kStatements[] = {
 };
 static_assert(std::size(kStatements) == std::size_t(SqliteConnection::Sql::Count));
 
+// Every column that the statements above name, by table, and whether the write of a value
+// needs it in the table's key (its ON CONFLICT names the key).
+struct Column {
+    const char* table;
+    const char* name;
+    bool inKey;
+};
+constexpr Column kColumns[] = {
+    {"store_key", "id", false},     {"store_key", "parent", false}, {"store_key", "name", false},
+    {"store_value", "key", true},   {"store_value", "name", true},  {"store_value", "type", false},
+    {"store_value", "data", false},
+};
+
 // The first column of the first row of a one-off statement; `failure` gets the error, if any.
 template <typename T>
 std::optional<T> FirstValue(sqlite3* db, const char* sql, int* failure = nullptr) {
@@ -174,7 +187,7 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& give
     // In WAL mode NORMAL never corrupts and never splits a transaction; after a power loss
     // (not a crash of the program) the last commits may be missing.
     connection->run("PRAGMA synchronous = NORMAL");
-    if (!connection->prepare(&failure))
+    if (!connection->checkTables(&failure))
         return failedWith(failure);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (path != ":memory:") {
@@ -240,7 +253,7 @@ std::shared_ptr<SqliteConnection> SqliteConnection::copyIntoMemory(const std::st
     sqlite3_backup_finish(backup);
     sqlite3_close_v2(file);
     int failure = SQLITE_OK;
-    if (!copied || !connection->checkOrCreateSchema(&failure) || !connection->prepare(&failure))
+    if (!copied || !connection->checkOrCreateSchema(&failure) || !connection->checkTables(&failure))
         return nullptr;
     return connection;
 }
@@ -275,15 +288,30 @@ bool SqliteConnection::checkOrCreateSchema(int* failure) {
     return true;
 }
 
-bool SqliteConnection::prepare(int* failure) {
-    for (std::size_t i = 0; i < statements_.size(); ++i)
-        if (const int prepared = sqlite3_prepare_v3(
-                db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
-            prepared != SQLITE_OK) {
-            *failure = prepared;
+bool SqliteConnection::checkTables(int* failure) {
+    // Read from the schema as SQLite holds it, which it reads from the file first if need be
+    // (a damaged schema fails here): no statement is compiled. A view has no columns here.
+    for (const Column& column : kColumns) {
+        int inKey = 0;
+        const int found = sqlite3_table_column_metadata(db_, "main", column.table, column.name,
+                                                        nullptr, nullptr, nullptr, &inKey, nullptr);
+        if (found != SQLITE_OK || (column.inKey && !inKey)) {
+            // What preparing the statements would have answered.
+            *failure = found != SQLITE_OK ? found : SQLITE_ERROR;
             return false;
         }
+    }
     return true;
+}
+
+SqliteQuery SqliteConnection::query(Sql which) {
+    sqlite3_stmt*& statement = statements_[std::size_t(which)];
+    if (!statement)
+        if (const int prepared = sqlite3_prepare_v3(db_, kStatements[std::size_t(which)], -1,
+                                                    SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            prepared != SQLITE_OK)
+            return SqliteQuery(nullptr, prepared);
+    return SqliteQuery(statement);
 }
 
 bool SqliteConnection::enter() {

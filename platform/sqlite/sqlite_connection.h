@@ -59,7 +59,9 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    SqliteQuery query(Sql which) { return SqliteQuery(statements_[std::size_t(which)]); }
+    // A statement is prepared the first time it is run, since a start uses few of them; one
+    // that does not prepare gives a query whose steps fail with the reason.
+    SqliteQuery query(Sql which);
 
     // Takes part in the shared transaction, beginning it when no key is open; false on failure.
     bool enter();
@@ -97,7 +99,9 @@ public:
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     bool checkOrCreateSchema(int* failure);
-    bool prepare(int* failure);
+    // Whether the tables have every column the statements name, which is what their
+    // preparing would find; `failure` gets SQLite's reason when not.
+    bool checkTables(int* failure);
     void reportFailure();
 
     sqlite3* db_;
