@@ -48,17 +48,11 @@ constexpr const char* kStatements[] = {
 };
 static_assert(std::size(kStatements) == std::size_t(SqliteConnection::Sql::Count));
 
-// Every column that the statements above name, by table, and whether the write of a value
-// needs it in the table's key (its ON CONFLICT names the key).
-struct Column {
-    const char* table;
-    const char* name;
-    bool inKey;
-};
-constexpr Column kColumns[] = {
-    {"store_key", "id", false},     {"store_key", "parent", false}, {"store_key", "name", false},
-    {"store_value", "key", true},   {"store_value", "name", true},  {"store_value", "type", false},
-    {"store_value", "data", false},
+// Every column that the statements above name, by table.
+constexpr std::pair<const char*, const char*> kColumns[] = {
+    {"store_key", "id"},     {"store_key", "parent"}, {"store_key", "name"},
+    {"store_value", "key"},  {"store_value", "name"}, {"store_value", "type"},
+    {"store_value", "data"},
 };
 
 // The first column of the first row of a one-off statement; `failure` gets the error, if any.
@@ -289,29 +283,37 @@ bool SqliteConnection::checkOrCreateSchema(int* failure) {
 }
 
 bool SqliteConnection::checkTables(int* failure) {
-    // Read from the schema as SQLite holds it, which it reads from the file first if need be
-    // (a damaged schema fails here): no statement is compiled. A view has no columns here.
-    for (const Column& column : kColumns) {
-        int inKey = 0;
-        const int found = sqlite3_table_column_metadata(db_, "main", column.table, column.name,
-                                                        nullptr, nullptr, nullptr, &inKey, nullptr);
-        if (found != SQLITE_OK || (column.inKey && !inKey)) {
-            // What preparing the statements would have answered.
-            *failure = found != SQLITE_OK ? found : SQLITE_ERROR;
+    // The columns are looked up in the schema as SQLite holds it (read from the file first if
+    // need be: a damaged schema fails here), which compiles no statement; a view has none.
+    for (const auto& [table, column] : kColumns)
+        if (const int found = sqlite3_table_column_metadata(db_, "main", table, column, nullptr,
+                                                            nullptr, nullptr, nullptr, nullptr);
+            found != SQLITE_OK) {
+            *failure = found;
             return false;
         }
-    }
+    // The writes compile what the reads do not: the tables' triggers, and the key that the
+    // write of a value names in its ON CONFLICT.
+    for (const Sql write : {Sql::InsertKey, Sql::WriteValue})
+        if (const int prepared = prepare(write); prepared != SQLITE_OK) {
+            *failure = prepared;
+            return false;
+        }
     return true;
 }
 
-SqliteQuery SqliteConnection::query(Sql which) {
+int SqliteConnection::prepare(Sql which) {
     sqlite3_stmt*& statement = statements_[std::size_t(which)];
-    if (!statement)
-        if (const int prepared = sqlite3_prepare_v3(db_, kStatements[std::size_t(which)], -1,
-                                                    SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-            prepared != SQLITE_OK)
-            return SqliteQuery(nullptr, prepared);
-    return SqliteQuery(statement);
+    if (statement)
+        return SQLITE_OK;
+    return sqlite3_prepare_v3(db_, kStatements[std::size_t(which)], -1, SQLITE_PREPARE_PERSISTENT,
+                              &statement, nullptr);
+}
+
+SqliteQuery SqliteConnection::query(Sql which) {
+    if (const int prepared = prepare(which); prepared != SQLITE_OK)
+        return SqliteQuery(nullptr, prepared);
+    return SqliteQuery(statements_[std::size_t(which)]);
 }
 
 bool SqliteConnection::enter() {

@@ -99,9 +99,11 @@ public:
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     bool checkOrCreateSchema(int* failure);
-    // Whether the tables have every column the statements name, which is what their
-    // preparing would find; `failure` gets SQLite's reason when not.
+    // Whether every statement would prepare against the tables, as far as the open needs to
+    // know; `failure` gets SQLite's reason when not.
     bool checkTables(int* failure);
+    // Prepares the statement unless it is; SQLite's result.
+    int prepare(Sql which);
     void reportFailure();
 
     sqlite3* db_;

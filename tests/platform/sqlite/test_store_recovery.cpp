@@ -279,6 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    StoreTrouble::CannotOpen,
                    false},
+        OutOfReach{"ATriggerThatDoesNotCompile",
+                   [](const QTemporaryDir&, const std::string& path) {
+                       WriteAlteredStore(path, "CREATE TRIGGER copied AFTER INSERT ON store_value "
+                                               "BEGIN INSERT INTO elsewhere VALUES(1); END");
+                   },
+                   {},
+                   StoreTrouble::CannotOpen,
+                   false},
         OutOfReach{"AViewInPlaceOfATable",
                    [](const QTemporaryDir&, const std::string& path) {
                        WriteAlteredStore(path, "DROP TABLE store_key; CREATE VIEW store_key AS "
