@@ -59,8 +59,9 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    // A statement is prepared the first time it is run, since a start uses few of them; one
-    // that does not prepare gives a query whose steps fail with the reason.
+    // The reads are prepared the first time they run, since a start uses two of them (the
+    // writes at the open, by checkTables); one that does not prepare gives a query whose steps
+    // fail with the reason.
     SqliteQuery query(Sql which);
 
     // Takes part in the shared transaction, beginning it when no key is open; false on failure.
