@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace {
@@ -22,12 +23,18 @@ constexpr std::array<const char*, 10> kErrorLabels = {
 constexpr std::size_t kIdentityMax = 15;
 
 std::function<uint32_t()> ClockSeededSource() {
-    std::random_device device;
-    const auto clock =
-        static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    std::seed_seq seed{device(), clock};
-    std::mt19937 generator(seed);
-    return [generator]() mutable { return static_cast<uint32_t>(generator() >> 1); };
+    // Seeded at the first draw: most runs never shuffle, and the seeding fills the whole
+    // state of the generator.
+    return [generator = std::optional<std::mt19937>()]() mutable {
+        if (!generator) {
+            std::random_device device;
+            const auto clock =
+                static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+            std::seed_seq seed{device(), clock};
+            generator.emplace(seed);
+        }
+        return static_cast<uint32_t>((*generator)() >> 1);
+    };
 }
 
 // Decimal text to its 32-bit value, as the C library reads it: leading blanks and a sign,

@@ -112,6 +112,23 @@ private:
 DigitalPlayback::DigitalPlayback(AudioSink& sink, std::function<void(PlayNotice)> onEnd)
     : context_(std::make_unique<QObject>()) {
     engine_ = std::make_shared<Engine>(sink, std::move(onEnd), context_.get());
+}
+
+DigitalPlayback::~DigitalPlayback() {
+    engine_->shutdown();
+    if (!writer_.joinable())
+        return; // never played
+    // The writer waits only on the sink, which shutdown() has woken.
+    writer_.join();
+    if (engine_->awaitReader(kReaderDeadline))
+        reader_.join();
+    else
+        reader_.detach(); // stuck in the drive; it ends with the engine it holds
+}
+
+void DigitalPlayback::startThreads() {
+    if (writer_.joinable())
+        return;
     // Named, so a profile or top shows which thread of the player costs what.
     reader_ = std::thread([engine = engine_] {
         pthread_setname_np(pthread_self(), "disc reader");
@@ -123,18 +140,9 @@ DigitalPlayback::DigitalPlayback(AudioSink& sink, std::function<void(PlayNotice)
     });
 }
 
-DigitalPlayback::~DigitalPlayback() {
-    engine_->shutdown();
-    // The writer waits only on the sink, which shutdown() has woken.
-    writer_.join();
-    if (engine_->awaitReader(kReaderDeadline))
-        reader_.join();
-    else
-        reader_.detach(); // stuck in the drive; it ends with the engine it holds
-}
-
 void DigitalPlayback::play(std::shared_ptr<SectorSource> source, int firstLba, int endLba,
                            std::chrono::milliseconds fadeIn) {
+    startThreads();
     engine_->play(std::move(source), firstLba, endLba, fadeIn);
 }
 

@@ -55,6 +55,10 @@ public:
 private:
     class Engine; // what the worker threads share; it outlives this object while one is stuck
 
+    // The threads start with the first play: until then there is nothing to read or write, and
+    // a run that never plays (or a start before its first frame) makes none.
+    void startThreads();
+
     std::shared_ptr<Engine> engine_;
     std::unique_ptr<QObject> context_; // lives on the GUI thread; notices are queued to it
     std::thread reader_;

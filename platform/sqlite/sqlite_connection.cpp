@@ -48,6 +48,13 @@ constexpr const char* kStatements[] = {
 };
 static_assert(std::size(kStatements) == std::size_t(SqliteConnection::Sql::Count));
 
+// Every column that the statements above name, by table.
+constexpr std::pair<const char*, const char*> kColumns[] = {
+    {"store_key", "id"},     {"store_key", "parent"}, {"store_key", "name"},
+    {"store_value", "key"},  {"store_value", "name"}, {"store_value", "type"},
+    {"store_value", "data"},
+};
+
 // The first column of the first row of a one-off statement; `failure` gets the error, if any.
 template <typename T>
 std::optional<T> FirstValue(sqlite3* db, const char* sql, int* failure = nullptr) {
@@ -174,7 +181,7 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& give
     // In WAL mode NORMAL never corrupts and never splits a transaction; after a power loss
     // (not a crash of the program) the last commits may be missing.
     connection->run("PRAGMA synchronous = NORMAL");
-    if (!connection->prepare(&failure))
+    if (!connection->checkTables(&failure))
         return failedWith(failure);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (path != ":memory:") {
@@ -240,7 +247,7 @@ std::shared_ptr<SqliteConnection> SqliteConnection::copyIntoMemory(const std::st
     sqlite3_backup_finish(backup);
     sqlite3_close_v2(file);
     int failure = SQLITE_OK;
-    if (!copied || !connection->checkOrCreateSchema(&failure) || !connection->prepare(&failure))
+    if (!copied || !connection->checkOrCreateSchema(&failure) || !connection->checkTables(&failure))
         return nullptr;
     return connection;
 }
@@ -275,15 +282,38 @@ bool SqliteConnection::checkOrCreateSchema(int* failure) {
     return true;
 }
 
-bool SqliteConnection::prepare(int* failure) {
-    for (std::size_t i = 0; i < statements_.size(); ++i)
-        if (const int prepared = sqlite3_prepare_v3(
-                db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
-            prepared != SQLITE_OK) {
+bool SqliteConnection::checkTables(int* failure) {
+    // The columns are looked up in the schema as SQLite holds it (read from the file first if
+    // need be: a damaged schema fails here), which compiles no statement; a view has none.
+    for (const auto& [table, column] : kColumns)
+        if (const int found = sqlite3_table_column_metadata(db_, "main", table, column, nullptr,
+                                                            nullptr, nullptr, nullptr, nullptr);
+            found != SQLITE_OK) {
+            *failure = found;
+            return false;
+        }
+    // The writes compile what the reads do not: the tables' triggers, and the key that the
+    // write of a value names in its ON CONFLICT.
+    for (const Sql write : {Sql::InsertKey, Sql::WriteValue})
+        if (const int prepared = prepare(write); prepared != SQLITE_OK) {
             *failure = prepared;
             return false;
         }
     return true;
+}
+
+int SqliteConnection::prepare(Sql which) {
+    sqlite3_stmt*& statement = statements_[std::size_t(which)];
+    if (statement)
+        return SQLITE_OK;
+    return sqlite3_prepare_v3(db_, kStatements[std::size_t(which)], -1, SQLITE_PREPARE_PERSISTENT,
+                              &statement, nullptr);
+}
+
+SqliteQuery SqliteConnection::query(Sql which) {
+    if (const int prepared = prepare(which); prepared != SQLITE_OK)
+        return SqliteQuery(nullptr, prepared);
+    return SqliteQuery(statements_[std::size_t(which)]);
 }
 
 bool SqliteConnection::enter() {

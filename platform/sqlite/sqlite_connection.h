@@ -59,7 +59,10 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    SqliteQuery query(Sql which) { return SqliteQuery(statements_[std::size_t(which)]); }
+    // The reads are prepared the first time they run, since a start uses two of them (the
+    // writes at the open, by checkTables); one that does not prepare gives a query whose steps
+    // fail with the reason.
+    SqliteQuery query(Sql which);
 
     // Takes part in the shared transaction, beginning it when no key is open; false on failure.
     bool enter();
@@ -97,7 +100,11 @@ public:
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     bool checkOrCreateSchema(int* failure);
-    bool prepare(int* failure);
+    // Whether every statement would prepare against the tables, as far as the open needs to
+    // know; `failure` gets SQLite's reason when not.
+    bool checkTables(int* failure);
+    // Prepares the statement unless it is; SQLite's result.
+    int prepare(Sql which);
     void reportFailure();
 
     sqlite3* db_;

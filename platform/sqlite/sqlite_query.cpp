@@ -1,6 +1,8 @@
 #include "platform/sqlite/sqlite_query.h"
 
 SqliteQuery::~SqliteQuery() {
+    if (!statement_)
+        return;
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
 }

@@ -12,6 +12,8 @@
 class SqliteQuery {
 public:
     explicit SqliteQuery(sqlite3_stmt* statement) : statement_(statement) {}
+    // A query whose statement could not be prepared: every step answers `failure`.
+    SqliteQuery(std::nullptr_t, int failure) : statement_(nullptr), bindResult_(failure) {}
     ~SqliteQuery();
     SqliteQuery(const SqliteQuery&) = delete;
     SqliteQuery& operator=(const SqliteQuery&) = delete;

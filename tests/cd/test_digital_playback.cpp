@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -82,7 +84,36 @@ RecordingSink::Options Paced(bool canPause = true) {
     return options;
 }
 
+// The threads of this process.
+std::size_t Threads() {
+    std::error_code error;
+    const std::filesystem::directory_iterator tasks("/proc/self/task", error);
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
 } // namespace
+
+// The reader and the writer start with the first play, which then plays as any other; what
+// comes before it needs neither, and a playback that never played ends without them.
+TEST(DigitalPlayback, ItsThreadsStartWithTheFirstPlay) {
+    Rig rig;
+    const std::size_t before = Threads();
+    rig.playback.park(4);
+    rig.playback.pause();
+    EXPECT_FALSE(rig.playback.resume());
+    rig.playback.stop();
+    EXPECT_EQ(rig.playback.positionLba(), 4);
+    EXPECT_EQ(Threads(), before);
+
+    rig.playback.play(rig.source, 4, 20);
+    EXPECT_EQ(Threads(), before + 2);
+    ASSERT_TRUE(WaitUntil([&] { return !rig.notices.empty(); }));
+    EXPECT_EQ(rig.notices, std::vector<PlayNotice>{PlayNotice::Successful});
+    EXPECT_EQ(rig.sink.heard(), Expected(4, 20));
+
+    { Rig unplayed; }
+    EXPECT_EQ(Threads(), before + 2);
+}
 
 TEST(DigitalPlayback, RangesReachTheSinkExactlyAndEndWithOneNotice) {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -345,6 +346,26 @@ TEST(PlaySequencingRandom, ALongRunKeepsTheRulesForFiveAndCyclesForThree) {
             }
         }
     }
+}
+
+// The device's own source is seeded at its first draw: it then draws every entry in turn,
+// within the rules, and two devices do not draw the same sequence.
+TEST(PlaySequencingRandom, TheOwnSourceIsSeededAtItsFirstDrawAndKeepsTheRules) {
+    std::vector<std::vector<int32_t>> runs;
+    for (int run = 0; run < 2; ++run) {
+        CDControlRig rig(TestDisc(kFive));
+        CDControl& cd = rig.start();
+        std::vector<int32_t>& picks = runs.emplace_back();
+        for (int i = 0; i < 200; ++i)
+            picks.push_back(cd.PickRandom(5));
+        for (std::size_t i = 2; i < picks.size(); ++i) {
+            ASSERT_NE(picks[i], picks[i - 1]) << i;
+            ASSERT_NE(picks[i], picks[i - 2]) << i;
+        }
+        for (int32_t entry = 0; entry < 5; ++entry)
+            EXPECT_NE(std::find(picks.begin(), picks.end(), entry), picks.end()) << entry;
+    }
+    EXPECT_NE(runs[0], runs[1]);
 }
 
 TEST(PlaySequencingRandom, RandomPlayStartsAtTheCursorAndEndsAfterTheLastPosition) {

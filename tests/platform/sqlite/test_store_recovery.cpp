@@ -54,6 +54,23 @@ void WriteForeignDatabase(const std::string& path) {
     sqlite3_close(db);
 }
 
+void WriteSoundStore(const std::string& path) {
+    auto store = SqliteStore::open(path);
+    ASSERT_TRUE(store);
+    auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(WriteText(*key, "Version", "1"));
+}
+
+// A sound store whose tables `sql` then changes behind its back, as another program would.
+void WriteAlteredStore(const std::string& path, const char* sql) {
+    ASSERT_NO_FATAL_FAILURE(WriteSoundStore(path));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 struct Broken {
     const char* what;
     std::function<void(const std::string&)> make;
@@ -119,16 +136,17 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenStoreTest,
                                            Broken{"Foreign", WriteForeignDatabase, false},
                                            Broken{"DamagedPage", WriteStoreWithADamagedPage, true},
                                            Broken{"DamagedPageInTheRollbackJournal",
-                                                  WriteRollbackStoreWithADamagedPage, false}),
+                                                  WriteRollbackStoreWithADamagedPage, false},
+                                           Broken{"UnreadableTables",
+                                                  [](const std::string& path) {
+                                                      WriteAlteredStore(
+                                                          path, "PRAGMA writable_schema = ON;"
+                                                                "UPDATE sqlite_schema SET sql = "
+                                                                "'CREATE TABLE store_key(' "
+                                                                "WHERE name = 'store_key'");
+                                                  },
+                                                  false}),
                          [](const auto& info) { return info.param.what; });
-
-void WriteSoundStore(const std::string& path) {
-    auto store = SqliteStore::open(path);
-    ASSERT_TRUE(store);
-    auto key = store->createKey("Software\\Varnick\\Spindlo\\Settings");
-    ASSERT_TRUE(key);
-    ASSERT_TRUE(WriteText(*key, "Version", "1"));
-}
 
 // Everything in the directory, by name: the mode and, for files, the bytes; links as links.
 std::map<std::string, std::pair<mode_t, QByteArray>> Snapshot(const QString& directory) {
@@ -237,6 +255,46 @@ INSTANTIATE_TEST_SUITE_P(
                        return enforced;
                    },
                    StoreTrouble::NoPermission, false},
+        // Tables without what the store's statements name: left as they are, as for any
+        // trouble other than damage.
+        OutOfReach{"ATableMissing",
+                   [](const QTemporaryDir&, const std::string& path) {
+                       WriteAlteredStore(path, "DROP TABLE store_value");
+                   },
+                   {},
+                   StoreTrouble::CannotOpen,
+                   false},
+        OutOfReach{"AColumnMissing",
+                   [](const QTemporaryDir&, const std::string& path) {
+                       WriteAlteredStore(path, "ALTER TABLE store_key RENAME COLUMN parent TO up");
+                   },
+                   {},
+                   StoreTrouble::CannotOpen,
+                   false},
+        OutOfReach{"AValueTableWithoutItsKey",
+                   [](const QTemporaryDir&, const std::string& path) {
+                       WriteAlteredStore(path, "DROP TABLE store_value; CREATE TABLE store_value("
+                                               "key INTEGER, name TEXT, type INTEGER, data BLOB)");
+                   },
+                   {},
+                   StoreTrouble::CannotOpen,
+                   false},
+        OutOfReach{"ATriggerThatDoesNotCompile",
+                   [](const QTemporaryDir&, const std::string& path) {
+                       WriteAlteredStore(path, "CREATE TRIGGER copied AFTER INSERT ON store_value "
+                                               "BEGIN INSERT INTO elsewhere VALUES(1); END");
+                   },
+                   {},
+                   StoreTrouble::CannotOpen,
+                   false},
+        OutOfReach{"AViewInPlaceOfATable",
+                   [](const QTemporaryDir&, const std::string& path) {
+                       WriteAlteredStore(path, "DROP TABLE store_key; CREATE VIEW store_key AS "
+                                               "SELECT 1 AS id, 0 AS parent, 'a' AS name");
+                   },
+                   {},
+                   StoreTrouble::CannotOpen,
+                   false},
         OutOfReach{"DiskFull",
                    [](const QTemporaryDir&, const std::string& path) { WriteSoundStore(path); },
                    [] { return std::make_shared<ScopedFileSizeLimit>(0); }, StoreTrouble::DiskFull,
