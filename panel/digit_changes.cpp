@@ -11,6 +11,23 @@ bool CopiedPixelForPixel(const QImage& picture) {
             picture.format() == QImage::Format_ARGB32_Premultiplied);
 }
 
+// Each row of a run is a move or two of a fixed size; a call to copy each exact span would
+// cost more than its pixels. The run is read before its rows are written: the writes may
+// alias anything, and would make every row read it again.
+template <int Width, typename Runs>
+void CopyRuns(const Runs& runs, uchar* target, qsizetype stride, const uchar* source,
+              qsizetype sourceStride) {
+    for (const auto& run : runs) {
+        uchar* to = target + run.target;
+        const uchar* from = source + run.source;
+        for (int32_t rows = run.rows; rows > 0; --rows) {
+            std::memcpy(to, from, Width * sizeof(QRgb));
+            to += stride;
+            from += sourceStride;
+        }
+    }
+}
+
 } // namespace
 
 std::optional<QRect> DigitChanges::Write(const DirectPixels& buffer, QPoint at, int from,
@@ -20,28 +37,24 @@ std::optional<QRect> DigitChanges::Write(const DirectPixels& buffer, QPoint at, 
     PairChanges& changes = Find(from, shown, to, wanted);
     if (!changes.copyable || !buffer.Holds(QRect(at, changes.size)))
         return std::nullopt;
-    if (changes.blocks.empty())
+    if (changes.runs.empty())
         return QRect();
     const qsizetype stride = buffer.stride;
     if (changes.stride != stride) {
         changes.stride = stride;
         changes.narrow.clear();
         changes.wide.clear();
-        const qsizetype pictureStride = wanted.bytesPerLine();
-        for (const Block& block : changes.blocks) {
-            const qsizetype x = block.x * qsizetype(sizeof(QRgb));
-            (block.width == kWide ? changes.wide : changes.narrow)
-                .push_back({int32_t(block.y * stride + x), int32_t(block.y * pictureStride + x)});
+        for (const Run& run : changes.runs) {
+            const qsizetype x = run.x * qsizetype(sizeof(QRgb));
+            (run.width == kWide ? changes.wide : changes.narrow)
+                .push_back({int32_t(run.y * stride + x), int32_t(run.y * changes.pictureStride + x),
+                            run.rows});
         }
     }
-    // A fixed-size block is a move or two; a call to copy each exact span would cost more
-    // than its pixels.
     uchar* origin = buffer.At(at);
     const uchar* picture = wanted.constBits();
-    for (const BlockOffsets& block : changes.narrow)
-        std::memcpy(origin + block.target, picture + block.source, kNarrow * sizeof(QRgb));
-    for (const BlockOffsets& block : changes.wide)
-        std::memcpy(origin + block.target, picture + block.source, kWide * sizeof(QRgb));
+    CopyRuns<kNarrow>(changes.narrow, origin, stride, picture, changes.pictureStride);
+    CopyRuns<kWide>(changes.wide, origin, stride, picture, changes.pictureStride);
     return changes.area.translated(at);
 }
 
@@ -52,7 +65,7 @@ DigitChanges::PairChanges& DigitChanges::Find(int from, const QImage& shown, int
         return changes;
     changes.shownKey = shown.cacheKey();
     changes.wantedKey = wanted.cacheKey();
-    changes.blocks.clear();
+    changes.runs.clear();
     changes.area = QRect();
     changes.stride = 0;
     changes.size = wanted.size();
@@ -60,24 +73,63 @@ DigitChanges::PairChanges& DigitChanges::Find(int from, const QImage& shown, int
                        CopiedPixelForPixel(shown) && CopiedPixelForPixel(wanted);
     if (!changes.copyable)
         return changes;
+    changes.pictureStride = wanted.bytesPerLine();
+    const int width = wanted.width();
+    // About the instructions one row of blocks `span` pixels wide costs: a move per narrow
+    // block, two per wide one, and the loop's own four for each.
+    const auto rowCost = [](int span) {
+        const int rest = span % kWide;
+        return span / kWide * 8 + (rest == 0 ? 0 : rest <= kNarrow ? 6 : 8);
+    };
+    // A block continues a run that ended in the row above where that run's column covers what
+    // the block must, else it begins one.
+    const auto addBlock = [&changes](int x, int y, int blockWidth, int needFrom, int needTo) {
+        for (Run& run : changes.runs) {
+            if (run.width == blockWidth && run.y + run.rows == y && run.x <= needFrom &&
+                run.x + blockWidth >= needTo) {
+                ++run.rows;
+                return;
+            }
+        }
+        changes.runs.push_back({int16_t(x), int16_t(y), 1, int16_t(blockWidth)});
+    };
+    // The last block of a span is moved back to end inside the row: writing more of the wanted
+    // picture than changed is harmless.
+    const auto addSpan = [&](int y, int first, int last) {
+        for (int x = first; x < last;) {
+            const int block = last - x <= kNarrow ? kNarrow : kWide;
+            addBlock(std::min(x, width - block), y, block, x, std::min(x + block, last));
+            x += block;
+        }
+    };
     for (int y = 0; y < wanted.height(); ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(wanted.constScanLine(y));
-        int first = 0;
-        while (first < wanted.width() && a[first] == b[first])
-            ++first;
-        if (first == wanted.width())
-            continue;
-        int last = wanted.width();
-        while (a[last - 1] == b[last - 1])
-            --last;
-        // The last block is moved back to end inside the row: writing more of the wanted
-        // picture than changed is harmless.
-        const int block = last - first <= kNarrow ? kNarrow : kWide;
-        for (int x = first; x < last; x += block)
-            changes.blocks.push_back(
-                {int16_t(std::min(x, wanted.width() - block)), int16_t(y), int16_t(block)});
-        changes.area |= QRect(first, y, last - first, 1);
+        // The row's changed pixels in spans, two joined where writing the alike pixels between
+        // costs less than a block more: a segment on each side stays two narrow blocks.
+        int spanFirst = -1;
+        int spanLast = -1;
+        for (int x = 0; x < width;) {
+            if (a[x] == b[x]) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < width && a[end] != b[end])
+                ++end;
+            if (spanFirst < 0) {
+                spanFirst = x;
+            } else if (rowCost(end - spanFirst) >
+                       rowCost(spanLast - spanFirst) + rowCost(end - x)) {
+                addSpan(y, spanFirst, spanLast);
+                spanFirst = x;
+            }
+            spanLast = end;
+            changes.area |= QRect(x, y, end - x, 1);
+            x = end;
+        }
+        if (spanFirst >= 0)
+            addSpan(y, spanFirst, spanLast);
     }
     return changes;
 }

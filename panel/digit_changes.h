@@ -26,17 +26,20 @@ public:
                                int to, const QImage& wanted);
 
 private:
-    // `width` pixels (kNarrow or kWide) from (x, y) on; together the blocks cover every pixel
-    // where the pictures differ, and some alike ones beside them.
-    struct Block {
+    // Blocks of `width` pixels (kNarrow or kWide) at x, one in each of `rows` rows from y on;
+    // together they cover every pixel where the pictures differ, and some alike ones beside
+    // them. A segment changes alike in each of its rows, so its blocks line up in one run.
+    struct Run {
         int16_t x;
         int16_t y;
+        int16_t rows;
         int16_t width;
     };
-    // A block's byte offsets in the buffer and in the wanted picture.
-    struct BlockOffsets {
+    // A run's byte offsets in the buffer and in the wanted picture.
+    struct RunOffsets {
         int32_t target;
         int32_t source;
+        int32_t rows;
     };
     struct PairChanges {
         qint64 shownKey = 0; // the pictures' cache keys; 0: not worked out
@@ -44,13 +47,14 @@ private:
         // Both are opaque, of one size and at ratio 1, rows at least a wide block wide.
         bool copyable = false;
         QSize size;
-        std::vector<Block> blocks;
+        qsizetype pictureStride = 0;
+        std::vector<Run> runs;
         QRect area;
-        // The blocks' offsets in a buffer with rows `stride` bytes apart, narrow and wide
-        // apart, worked out for the buffer last written.
+        // The runs' offsets in a buffer with rows `stride` bytes apart, narrow and wide apart,
+        // worked out for the buffer last written.
         qsizetype stride = 0;
-        std::vector<BlockOffsets> narrow;
-        std::vector<BlockOffsets> wide;
+        std::vector<RunOffsets> narrow;
+        std::vector<RunOffsets> wide;
     };
     // Changed pixels are written in blocks of these many: the narrow one fits a vertical
     // segment's row, the wide one most of a horizontal segment's.
