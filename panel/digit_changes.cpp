@@ -34,7 +34,9 @@ std::optional<QRect> DigitChanges::Write(const DirectPixels& buffer, QPoint at, 
                                          const QImage& shown, int to, const QImage& wanted) {
     if (from < 0 || from > 9 || to < 0 || to > 9)
         return std::nullopt;
-    PairChanges& changes = Find(from, shown, to, wanted);
+    PairChanges& changes = Pairs_[std::size_t(from * 10 + to)];
+    if (changes.shownKey != shown.cacheKey() || changes.wantedKey != wanted.cacheKey())
+        Learn(changes, shown, wanted);
     if (!changes.copyable || !buffer.Holds(QRect(at, changes.size)))
         return std::nullopt;
     if (changes.runs.empty())
@@ -52,17 +54,12 @@ std::optional<QRect> DigitChanges::Write(const DirectPixels& buffer, QPoint at, 
         }
     }
     uchar* origin = buffer.At(at);
-    const uchar* picture = wanted.constBits();
-    CopyRuns<kNarrow>(changes.narrow, origin, stride, picture, changes.pictureStride);
-    CopyRuns<kWide>(changes.wide, origin, stride, picture, changes.pictureStride);
+    CopyRuns<kNarrow>(changes.narrow, origin, stride, changes.picture, changes.pictureStride);
+    CopyRuns<kWide>(changes.wide, origin, stride, changes.picture, changes.pictureStride);
     return changes.area.translated(at);
 }
 
-DigitChanges::PairChanges& DigitChanges::Find(int from, const QImage& shown, int to,
-                                              const QImage& wanted) {
-    PairChanges& changes = Pairs_[std::size_t(from * 10 + to)];
-    if (changes.shownKey == shown.cacheKey() && changes.wantedKey == wanted.cacheKey())
-        return changes;
+void DigitChanges::Learn(PairChanges& changes, const QImage& shown, const QImage& wanted) {
     changes.shownKey = shown.cacheKey();
     changes.wantedKey = wanted.cacheKey();
     changes.runs.clear();
@@ -72,7 +69,8 @@ DigitChanges::PairChanges& DigitChanges::Find(int from, const QImage& shown, int
     changes.copyable = shown.size() == wanted.size() && wanted.width() >= kWide &&
                        CopiedPixelForPixel(shown) && CopiedPixelForPixel(wanted);
     if (!changes.copyable)
-        return changes;
+        return;
+    changes.picture = wanted.constBits();
     changes.pictureStride = wanted.bytesPerLine();
     const int width = wanted.width();
     // About the instructions one row of blocks `span` pixels wide costs: a move per narrow
@@ -81,24 +79,34 @@ DigitChanges::PairChanges& DigitChanges::Find(int from, const QImage& shown, int
         const int rest = span % kWide;
         return span / kWide * 8 + (rest == 0 ? 0 : rest <= kNarrow ? 6 : 8);
     };
-    // A block continues a run that ended in the row above where that run's column covers what
-    // the block must, else it begins one.
-    const auto addBlock = [&changes](int x, int y, int blockWidth, int needFrom, int needTo) {
-        for (Run& run : changes.runs) {
-            if (run.width == blockWidth && run.y + run.rows == y && run.x <= needFrom &&
-                run.x + blockWidth >= needTo) {
+    // Runs as they grow, by what their rows must write; each is placed once it is whole.
+    struct Growing {
+        int y;
+        int rows;
+        int blockWidth;
+        int needFrom;
+        int needTo;
+    };
+    std::vector<Growing> growing;
+    // A block continues a run that ended in the row above where one column of blocks still
+    // covers what both must write (the tapered ends of a segment), else it begins one.
+    const auto addBlock = [&growing](int y, int blockWidth, int needFrom, int needTo) {
+        for (Growing& run : growing) {
+            const int from = std::min(run.needFrom, needFrom);
+            const int to = std::max(run.needTo, needTo);
+            if (run.blockWidth == blockWidth && run.y + run.rows == y && to - from <= blockWidth) {
                 ++run.rows;
+                run.needFrom = from;
+                run.needTo = to;
                 return;
             }
         }
-        changes.runs.push_back({int16_t(x), int16_t(y), 1, int16_t(blockWidth)});
+        growing.push_back({y, 1, blockWidth, needFrom, needTo});
     };
-    // The last block of a span is moved back to end inside the row: writing more of the wanted
-    // picture than changed is harmless.
-    const auto addSpan = [&](int y, int first, int last) {
+    const auto addSpan = [&addBlock](int y, int first, int last) {
         for (int x = first; x < last;) {
             const int block = last - x <= kNarrow ? kNarrow : kWide;
-            addBlock(std::min(x, width - block), y, block, x, std::min(x + block, last));
+            addBlock(y, block, x, std::min(x + block, last));
             x += block;
         }
     };
@@ -131,5 +139,9 @@ DigitChanges::PairChanges& DigitChanges::Find(int from, const QImage& shown, int
         if (spanFirst >= 0)
             addSpan(y, spanFirst, spanLast);
     }
-    return changes;
+    // A run is moved back to end inside the row where it would reach past it: writing more of
+    // the wanted picture than changed is harmless.
+    for (const Growing& run : growing)
+        changes.runs.push_back({int16_t(std::min(run.needFrom, width - run.blockWidth)),
+                                int16_t(run.y), int16_t(run.rows), int16_t(run.blockWidth)});
 }

@@ -47,6 +47,9 @@ private:
         // Both are opaque, of one size and at ratio 1, rows at least a wide block wide.
         bool copyable = false;
         QSize size;
+        // The wanted picture's pixels: its cache key changes with any write to them, or with
+        // their being moved.
+        const uchar* picture = nullptr;
         qsizetype pictureStride = 0;
         std::vector<Run> runs;
         QRect area;
@@ -61,7 +64,8 @@ private:
     static constexpr int kNarrow = 4;
     static constexpr int kWide = 8;
 
-    PairChanges& Find(int from, const QImage& shown, int to, const QImage& wanted);
+    // Works out where `shown` and `wanted` differ.
+    void Learn(PairChanges& changes, const QImage& shown, const QImage& wanted);
 
     std::array<PairChanges, 100> Pairs_;
 };
