@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -93,9 +94,8 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
         const DisplayGeometry& g = DisplayGeometryOf(*this);
         const QSize digitSize(Layout_.DigitWidth(), Layout_.DigitHeight());
         std::optional<QPainter> painter; // begun by the first picture that needs it
-        for (int i = 0; i < 10; ++i) {
-            if (!Model_.DigitDue(i))
-                continue;
+        for (uint16_t due = Model_.DueDigits(); due != 0; due &= uint16_t(due - 1)) {
+            const int i = std::countr_zero(due);
             const int d = std::clamp(Model_.DisplayDigits()[i], 0, 9);
             const QImage& wanted = Layout_.DigitBitmap(d);
             const int shown = Model_.ShownDigits()[i];

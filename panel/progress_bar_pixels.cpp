@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-bool ProgressBarPixels::UseGround(const QImage& ground, int span) {
-    const qint64 key = ground.cacheKey();
-    if (key == GroundKey_ && span == Span_)
-        return GroundCopied_;
+bool ProgressBarPixels::TakeGround(const QImage& ground, int span) {
     // The buffer shows the ground it was written over: write the whole bar again.
     Shown_.reset();
-    GroundKey_ = key;
+    GroundKey_ = ground.cacheKey();
     Span_ = span;
     GroundCopied_ = span > 0 && ground.devicePixelRatio() == 1.0 && ground.width() >= span &&
                     ground.height() >= 4 &&
@@ -23,21 +20,6 @@ bool ProgressBarPixels::UseGround(const QImage& ground, int span) {
         std::copy(row, row + span, Ground_.begin() + std::ptrdiff_t(y) * span);
     }
     return true;
-}
-
-ProgressBarPixels::Bar ProgressBarPixels::Shape(QPoint at, int m, QRgb fill, QRgb marker) const {
-    return {at, std::clamp(m - 2, 0, Span_), std::clamp(m + 2, 0, Span_), fill, marker};
-}
-
-ProgressBarPixels::Columns ProgressBarPixels::Due(const Bar& bar) const {
-    if (!Shown_ || Shown_->at != bar.at || Shown_->fill != bar.fill || Shown_->marker != bar.marker)
-        return {0, Span_};
-    // Left of both markers the fill stays, right of both the ground, inside both the marker:
-    // only the columns between the old and new edges change.
-    const Bar& shown = *Shown_;
-    if (shown.markerFrom == bar.markerFrom && shown.groundFrom == bar.groundFrom)
-        return {};
-    return {std::min(shown.markerFrom, bar.markerFrom), std::max(shown.groundFrom, bar.groundFrom)};
 }
 
 void ProgressBarPixels::Write(const DirectPixels& buffer, const Bar& bar, Columns columns) {

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -35,12 +36,30 @@ public:
     // Takes the first `span` columns of the ground's four rows, kept until the ground or the
     // span changes. False where they cannot be copied pixel for pixel (not opaque RGB at ratio 1,
     // or too small): the bar is painted then.
-    bool UseGround(const QImage& ground, int span);
+    // Inline, as are the two below: every refresh asks, mostly to learn that nothing changed.
+    bool UseGround(const QImage& ground, int span) {
+        if (ground.cacheKey() == GroundKey_ && span == Span_)
+            return GroundCopied_;
+        return TakeGround(ground, span);
+    }
     // The bar at `at` with fill column `m`, over the ground in use.
-    Bar Shape(QPoint at, int m, QRgb fill, QRgb marker) const;
+    Bar Shape(QPoint at, int m, QRgb fill, QRgb marker) const {
+        return {at, std::clamp(m - 2, 0, Span_), std::clamp(m + 2, 0, Span_), fill, marker};
+    }
     // The columns of `bar` that the buffer does not hold: none where it holds this bar, those
     // the marker crossed where it holds the same bar elsewhere along, all otherwise.
-    Columns Due(const Bar& bar) const;
+    Columns Due(const Bar& bar) const {
+        if (!Shown_ || Shown_->at != bar.at || Shown_->fill != bar.fill ||
+            Shown_->marker != bar.marker)
+            return {0, Span_};
+        // Left of both markers the fill stays, right of both the ground, inside both the
+        // marker: only the columns between the old and new edges change.
+        const Bar& shown = *Shown_;
+        if (shown.markerFrom == bar.markerFrom && shown.groundFrom == bar.groundFrom)
+            return {};
+        return {std::min(shown.markerFrom, bar.markerFrom),
+                std::max(shown.groundFrom, bar.groundFrom)};
+    }
     // Writes `columns` of `bar` into `buffer`, which must hold the whole bar's place; given the
     // columns Due named, the buffer then holds `bar`.
     void Write(const DirectPixels& buffer, const Bar& bar, Columns columns);
@@ -49,6 +68,8 @@ public:
     void Forget() { Shown_.reset(); }
 
 private:
+    bool TakeGround(const QImage& ground, int span);
+
     std::vector<QRgb> Ground_; // 4 rows of Span_ pixels
     int Span_ = 0;
     qint64 GroundKey_ = 0; // the ground's cache key; 0: none taken
