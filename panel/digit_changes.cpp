@@ -11,17 +11,21 @@ bool CopiedPixelForPixel(const QImage& picture) {
             picture.format() == QImage::Format_ARGB32_Premultiplied);
 }
 
-// Each row of a run is a move or two of a fixed size; a call to copy each exact span would
-// cost more than its pixels. The run is read before its rows are written: the writes may
-// alias anything, and would make every row read it again.
-template <int Width, typename Runs>
+// Each row of a run is a move or two of a fixed size (and as many for its twin); a call to
+// copy each exact span would cost more than its pixels. The run is read before its rows are
+// written: the writes may alias anything, and would make every row read it again.
+template <int Width, bool Twin, typename Runs>
 void CopyRuns(const Runs& runs, uchar* target, qsizetype stride, const uchar* source,
               qsizetype sourceStride) {
+    constexpr std::size_t kBytes = Width * sizeof(QRgb);
     for (const auto& run : runs) {
         uchar* to = target + run.target;
         const uchar* from = source + run.source;
+        const int32_t twin = run.twin;
         for (int32_t rows = run.rows; rows > 0; --rows) {
-            std::memcpy(to, from, Width * sizeof(QRgb));
+            std::memcpy(to, from, kBytes);
+            if constexpr (Twin)
+                std::memcpy(to + twin, from + twin, kBytes);
             to += stride;
             from += sourceStride;
         }
@@ -44,18 +48,26 @@ std::optional<QRect> DigitChanges::Write(const DirectPixels& buffer, QPoint at, 
     const qsizetype stride = buffer.stride;
     if (changes.stride != stride) {
         changes.stride = stride;
-        changes.narrow.clear();
-        changes.wide.clear();
+        for (std::vector<RunOffsets>* list :
+             {&changes.narrow, &changes.wide, &changes.narrowTwins, &changes.wideTwins})
+            list->clear();
         for (const Run& run : changes.runs) {
             const qsizetype x = run.x * qsizetype(sizeof(QRgb));
-            (run.width == kWide ? changes.wide : changes.narrow)
-                .push_back({int32_t(run.y * stride + x), int32_t(run.y * changes.pictureStride + x),
-                            run.rows});
+            const bool twin = run.twinX >= 0;
+            std::vector<RunOffsets>& list = run.width == kWide
+                                                ? (twin ? changes.wideTwins : changes.wide)
+                                                : (twin ? changes.narrowTwins : changes.narrow);
+            list.push_back({int32_t(run.y * stride + x), int32_t(run.y * changes.pictureStride + x),
+                            run.rows, twin ? int32_t((run.twinX - run.x) * sizeof(QRgb)) : 0});
         }
     }
     uchar* origin = buffer.At(at);
-    CopyRuns<kNarrow>(changes.narrow, origin, stride, changes.picture, changes.pictureStride);
-    CopyRuns<kWide>(changes.wide, origin, stride, changes.picture, changes.pictureStride);
+    const uchar* picture = changes.picture;
+    const qsizetype pictureStride = changes.pictureStride;
+    CopyRuns<kNarrow, false>(changes.narrow, origin, stride, picture, pictureStride);
+    CopyRuns<kWide, false>(changes.wide, origin, stride, picture, pictureStride);
+    CopyRuns<kNarrow, true>(changes.narrowTwins, origin, stride, picture, pictureStride);
+    CopyRuns<kWide, true>(changes.wideTwins, origin, stride, picture, pictureStride);
     return changes.area.translated(at);
 }
 
@@ -140,8 +152,17 @@ void DigitChanges::Learn(PairChanges& changes, const QImage& shown, const QImage
             addSpan(y, spanFirst, spanLast);
     }
     // A run is moved back to end inside the row where it would reach past it: writing more of
-    // the wanted picture than changed is harmless.
-    for (const Growing& run : growing)
-        changes.runs.push_back({int16_t(std::min(run.needFrom, width - run.blockWidth)),
-                                int16_t(run.y), int16_t(run.rows), int16_t(run.blockWidth)});
+    // the wanted picture than changed is harmless. One with the rows and width of a run before
+    // it that has no twin yet becomes that one's twin.
+    for (const Growing& run : growing) {
+        const auto x = int16_t(std::min(run.needFrom, width - run.blockWidth));
+        const auto twin = std::find_if(changes.runs.begin(), changes.runs.end(), [&](const Run& r) {
+            return r.twinX < 0 && r.y == run.y && r.rows == run.rows && r.width == run.blockWidth;
+        });
+        if (twin != changes.runs.end())
+            twin->twinX = x;
+        else
+            changes.runs.push_back(
+                {x, int16_t(run.y), int16_t(run.rows), int16_t(run.blockWidth), -1});
+    }
 }
