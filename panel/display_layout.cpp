@@ -15,16 +15,14 @@ DisplayLayout::DisplayLayout()
     DigitHeight_ = digit.height();
 }
 
-const QImage& DisplayLayout::DigitBitmap(int d) const {
+const QImage& DisplayLayout::TakeDigit(int d) const {
     const QImage*& picture = Digits_.at(static_cast<std::size_t>(d));
-    if (!picture)
-        picture = &Picture(PictureId::Digit0 + d, DigitRatio_);
+    picture = &Picture(PictureId::Digit0 + d, DigitRatio_);
     return *picture;
 }
 
-const QImage& DisplayLayout::ProgressGround() const {
-    if (!ProgressGround_)
-        ProgressGround_ = &Picture(PictureId::ProgressGround, DigitRatio_);
+const QImage& DisplayLayout::TakeProgressGround() const {
+    ProgressGround_ = &Picture(PictureId::ProgressGround, DigitRatio_);
     return *ProgressGround_;
 }
 
@@ -60,9 +58,7 @@ void DisplayLayout::Place(const QRect& clientArea) {
     ProgressRect_ = QRect(QPoint(4 * UnitX_, 6 * UnitY_ - 5), QPoint(15 * UnitX_ - 1, 6 * UnitY_));
 }
 
-const DisplayGeometry& DisplayLayout::Geometry(int titleWidth) const {
-    if (Geometry_ && GeometryTitleWidth_ == titleWidth)
-        return *Geometry_;
+const DisplayGeometry& DisplayLayout::WorkOutGeometry(int titleWidth) const {
     DisplayMetrics metrics;
     metrics.display = DisplayRect_;
     metrics.unitX = UnitX_;

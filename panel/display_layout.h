@@ -24,7 +24,11 @@ public:
     void Place(const QRect& clientArea);
     // Where every element of the display lies, with a title `titleWidth` wide. Worked out
     // once per placing and title width: every refresh asks for it.
-    const DisplayGeometry& Geometry(int titleWidth) const;
+    const DisplayGeometry& Geometry(int titleWidth) const {
+        if (Geometry_ && GeometryTitleWidth_ == titleWidth)
+            return *Geometry_;
+        return WorkOutGeometry(titleWidth);
+    }
 
     // The volume bar's column and its ends, fixed by the first call and kept when the window
     // changes; VolumeRect follows from it.
@@ -56,14 +60,24 @@ public:
     QRgb BluePixel() const { return BluePixel_; }
     // Digit d's picture, at the ratio of the last UseDigitsAt (1 until then); drawn when it is
     // first shown.
-    const QImage& DigitBitmap(int d) const;
+    const QImage& DigitBitmap(int d) const {
+        const QImage* picture = Digits_.at(static_cast<std::size_t>(d));
+        return picture ? *picture : TakeDigit(d);
+    }
     // The progress bar's ground at the same ratio.
-    const QImage& ProgressGround() const;
+    const QImage& ProgressGround() const {
+        return ProgressGround_ ? *ProgressGround_ : TakeProgressGround();
+    }
     // From now on the digit pictures are those drawn at `ratio` device pixels to a pixel; their
     // logical size, and so DigitWidth and DigitHeight, stay as they are.
     void UseDigitsAt(qreal ratio);
 
 private:
+    // The slow paths of the three above, inline as every refresh asks for them.
+    const DisplayGeometry& WorkOutGeometry(int titleWidth) const;
+    const QImage& TakeDigit(int d) const;
+    const QImage& TakeProgressGround() const;
+
     QRect ClientArea_;
     int UnitX_ = 0;
     int UnitY_ = 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CDControl;
@@ -24,10 +25,12 @@ public:
     const std::array<int, 10>& DisplayDigits() const { return DisplayDigits_; }
     const std::array<int, 10>& ShownDigits() const { return ShownDigits_; }
     void SetDigits(const std::array<int, 10>& digits) { DisplayDigits_ = digits; }
-    // The slot needs its picture copied: its value changed, or everything is drawn again.
-    bool DigitDue(int slot) const {
-        const auto i = static_cast<std::size_t>(slot);
-        return DisplayDigits_[i] != ShownDigits_[i] || FullRedraw_;
+    // The slots that need their picture copied, bit i for slot i: their value changed, or
+    // everything is drawn again. Spelt out for every slot at once, as every refresh asks.
+    uint16_t DueDigits() const {
+        if (FullRedraw_)
+            return (1u << 10) - 1;
+        return DueOf(std::make_index_sequence<10>());
     }
     void DigitsShown() { ShownDigits_ = DisplayDigits_; }
 
@@ -76,6 +79,10 @@ public:
     int32_t DiscSeconds() const { return DiscSeconds_; }
 
 private:
+    template <std::size_t... Slots> uint16_t DueOf(std::index_sequence<Slots...>) const {
+        return uint16_t(((unsigned(DisplayDigits_[Slots] != ShownDigits_[Slots]) << Slots) | ...));
+    }
+
     std::array<int, 10> DisplayDigits_{};
     std::array<int, 10> ShownDigits_{};
     uint8_t FullRedraw_ = 0;

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -79,6 +80,9 @@ void TWakoraDlgClient::PaintDisplay() {
 void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* digits) {
     if (BackBuffer_.isNull())
         return;
+    // Taken by the first digit or bar written without a painter, for all of them: taking it
+    // makes the buffer its pixels' only owner, and that need not be checked again.
+    std::optional<DirectPixels> pixels;
     if (State.Display == 1) {
         if (given) {
             if (digits)
@@ -89,11 +93,9 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
         }
         const DisplayGeometry& g = DisplayGeometryOf(*this);
         const QSize digitSize(Layout_.DigitWidth(), Layout_.DigitHeight());
-        std::optional<QPainter> painter;    // begun by the first picture that needs it
-        std::optional<DirectPixels> pixels; // taken by the first digit that changed
-        for (int i = 0; i < 10; ++i) {
-            if (!Model_.DigitDue(i))
-                continue;
+        std::optional<QPainter> painter; // begun by the first picture that needs it
+        for (uint16_t due = Model_.DueDigits(); due != 0; due &= uint16_t(due - 1)) {
+            const int i = std::countr_zero(due);
             const int d = std::clamp(Model_.DisplayDigits()[i], 0, 9);
             const QImage& wanted = Layout_.DigitBitmap(d);
             const int shown = Model_.ShownDigits()[i];
@@ -134,7 +136,7 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
         Title_.FollowTrack(CDDevice.CurrentTrack);
     }
     if (!State.SeekBackHeld && !State.SeekAheadHeld && !Drags_.DraggingProgress())
-        DrawProgressBar(2.0f);
+        DrawProgressBar(2.0f, pixels);
     // The position read for the digits was this refresh's only.
     TickPosition_.reset();
     NoteDisplayChange(*this);
@@ -234,6 +236,11 @@ float TWakoraDlgClient::TrackFraction() {
 }
 
 void TWakoraDlgClient::DrawProgressBar(float f) {
+    std::optional<DirectPixels> pixels;
+    DrawProgressBar(f, pixels);
+}
+
+void TWakoraDlgClient::DrawProgressBar(float f, std::optional<DirectPixels>& pixels) {
     if (BackBuffer_.isNull())
         return;
     if (f > 1.0f)
@@ -251,23 +258,25 @@ void TWakoraDlgClient::DrawProgressBar(float f) {
     // to, not including, column m − 1; the marker runs down column m and covers
     // m − 2 … m + 1. Both are opaque, over a ground that is opaque too.
     const QRect place(g.progressBar.topLeft(), QSize(span, 4));
-    if (ground.devicePixelRatio() == 1.0 && ground.width() >= span && ground.height() >= 4 &&
-        DirectPixels::Suits(BackBuffer_, place)) {
-        // At ratio 1 the bar is composed beside the buffer: one already there is neither
-        // drawn nor brought to the screen, and where the buffer still holds the last one only
+    if (ProgressPixels_.UseGround(ground, span)) {
+        // At ratio 1 the bar is written straight into the buffer: one already there is neither
+        // written nor brought to the screen, and where the buffer still holds the last one only
         // the columns that changed are.
-        const ProgressBarPixels::Columns changed = ProgressPixels_.Compose(
-            ground, span, m, blue ? Layout_.BluePixel() : Layout_.GreenPixel(),
+        const ProgressBarPixels::Bar bar = ProgressPixels_.Shape(
+            place.topLeft(), m, blue ? Layout_.BluePixel() : Layout_.GreenPixel(),
             Layout_.BluePixel());
-        const ProgressBarPixels::Columns written =
-            ProgressPixels_.ToWrite(place.topLeft(), changed);
-        if (written.empty())
+        const ProgressBarPixels::Columns due = ProgressPixels_.Due(bar);
+        if (due.empty())
             return;
-        ProgressPixels_.CopyTo(*DirectPixels::Of(BackBuffer_), place.topLeft(), written);
-        ++DisplayVars_.PictureCopies;
-        BringToScreen(QRect(g.progressBar.x() + written.from, g.progressBar.y(),
-                            written.to - written.from, g.progressBar.height()));
-        return;
+        if (!pixels)
+            pixels = DirectPixels::Of(BackBuffer_);
+        if (pixels && pixels->Holds(place)) {
+            ProgressPixels_.Write(*pixels, bar, due);
+            ++DisplayVars_.PictureCopies;
+            BringToScreen(QRect(g.progressBar.x() + due.from, g.progressBar.y(), due.to - due.from,
+                                g.progressBar.height()));
+            return;
+        }
     }
     ProgressPixels_.Forget();
     const QColor fillColour = blue ? Layout_.BluePen().color() : Layout_.GreenPen().color();

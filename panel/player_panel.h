@@ -6,6 +6,7 @@
 #include "panel/command_menu.h"
 #include "panel/digit_changes.h"
 #include "panel/digit_entry.h"
+#include "panel/direct_pixels.h"
 #include "panel/display_layout.h"
 #include "panel/display_model.h"
 #include "panel/display_variables.h"
@@ -159,6 +160,8 @@ public:
     void DrawIndicators(std::optional<QPainter>& painter);
     // f above 1 means the device's own position.
     void DrawProgressBar(float f);
+    // The same with the buffer's pixels of the refresh under way, taken here if it has none.
+    void DrawProgressBar(float f, std::optional<DirectPixels>& pixels);
     float TrackFraction();
     void ShowDragPosition(float f);
     // The small text of a seek or drag: the track and four track-time digits.
@@ -361,8 +364,7 @@ private:
     DisplayVariables DisplayVars_;
     QPoint RightClickPoint_;
     uint8_t HelpUsed_ = 0;
-    // The progress bar's rows as its last drawing at ratio 1 composed them, and whether the
-    // buffer still holds them.
+    // The progress bar's ground at ratio 1 and the bar the buffer holds, if it holds one.
     ProgressBarPixels ProgressPixels_;
     // Where each pair of digit pictures differs, so a changed slot is written in part.
     DigitChanges DigitChanges_;

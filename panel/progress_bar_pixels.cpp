@@ -1,78 +1,66 @@
 #include "panel/progress_bar_pixels.h"
 
 #include <algorithm>
-#include <cstring>
 
-ProgressBarPixels::Columns ProgressBarPixels::Compose(const QImage& ground, int span, int m,
-                                                      QRgb fill, QRgb marker) {
-    const int markerFrom = std::clamp(m - 2, 0, span);
-    const int groundFrom = std::clamp(m + 2, 0, span);
-    if (Ground_ == ground.cacheKey() && Span_ == span && Fill_ == fill && Marker_ == marker) {
-        if (markerFrom == MarkerFrom_ && groundFrom == GroundFrom_)
-            return {};
-        // Only the columns between the marker's old and new edges change what they show: left
-        // of both markers the fill stays, right of both the ground, inside both the marker.
-        const Columns changes[] = {
-            {std::min(markerFrom, MarkerFrom_), std::max(markerFrom, MarkerFrom_)},
-            {std::min(groundFrom, GroundFrom_), std::max(groundFrom, GroundFrom_)}};
-        MarkerFrom_ = markerFrom;
-        GroundFrom_ = groundFrom;
-        for (const Columns& columns : changes)
-            ComposeColumns(ground, columns);
-        return {changes[0].from, changes[1].to};
-    }
-    Pixels_.resize(4 * std::size_t(span));
+bool ProgressBarPixels::TakeGround(const QImage& ground, int span) {
+    // The buffer shows the ground it was written over: write the whole bar again.
+    Shown_.reset();
+    GroundKey_ = ground.cacheKey();
     Span_ = span;
-    Fill_ = fill;
-    Marker_ = marker;
-    Ground_ = ground.cacheKey();
-    MarkerFrom_ = markerFrom;
-    GroundFrom_ = groundFrom;
-    ComposeColumns(ground, All());
-    return All();
-}
-
-void ProgressBarPixels::ComposeColumns(const QImage& ground, Columns columns) {
-    // Mostly a few columns: a pixel at a time costs less there than three fills per row.
-    const qsizetype groundStride = ground.bytesPerLine();
-    const uchar* groundBits = ground.constBits();
+    GroundCopied_ = span > 0 && ground.devicePixelRatio() == 1.0 && ground.width() >= span &&
+                    ground.height() >= 4 &&
+                    (ground.format() == QImage::Format_RGB32 ||
+                     ground.format() == QImage::Format_ARGB32_Premultiplied);
+    Ground_.clear();
+    if (!GroundCopied_)
+        return false;
+    Ground_.resize(4 * std::size_t(span));
     for (int y = 0; y < 4; ++y) {
-        QRgb* row = Row(y);
-        const auto* groundRow = reinterpret_cast<const QRgb*>(groundBits + y * groundStride);
-        for (int x = columns.from; x < columns.to; ++x)
-            row[x] = x < MarkerFrom_ ? Fill_ : x < GroundFrom_ ? Marker_ : groundRow[x];
+        const auto* row = reinterpret_cast<const QRgb*>(ground.constScanLine(y));
+        std::copy(row, row + span, Ground_.begin() + std::ptrdiff_t(y) * span);
     }
+    return true;
 }
 
-ProgressBarPixels::Columns ProgressBarPixels::ToWrite(QPoint at, Columns changed) const {
-    return Shown_ && At_ == at ? changed : All();
-}
-
-void ProgressBarPixels::CopyTo(const DirectPixels& buffer, QPoint at, Columns columns) {
+void ProgressBarPixels::Write(const DirectPixels& buffer, const Bar& bar, Columns columns) {
+    // Mostly a few columns: a column of four pixels at a time costs less there than a call per
+    // part and row. What the loops read is read first, as the writes may alias anything.
+    const int from = columns.from;
+    const int to = columns.to;
+    const int fillTo = std::clamp(bar.markerFrom, from, to);
+    const int markerTo = std::clamp(bar.groundFrom, from, to);
+    const QRgb fill = bar.fill;
+    const QRgb marker = bar.marker;
     const qsizetype stride = buffer.stride;
-    uchar* origin = buffer.At(at);
-    constexpr int kBlock = 4;
-    for (int y = 0; y < 4; ++y) {
-        auto* target = reinterpret_cast<QRgb*>(origin + y * stride);
-        const QRgb* source = Row(y);
-        if (Span_ < kBlock) {
-            std::copy(source + columns.from, source + columns.to, target + columns.from);
-            continue;
-        }
-        // Blocks of four pixels, the last moved back inside the bar: the few columns a marker
-        // crosses cost a move or two instead of a call each row.
-        for (int x = columns.from; x < columns.to; x += kBlock) {
-            const int start = std::min(x, Span_ - kBlock);
-            std::memcpy(target + start, source + start, kBlock * sizeof(QRgb));
-        }
+    uchar* const top = buffer.At(bar.at);
+    auto* const row0 = reinterpret_cast<QRgb*>(top);
+    auto* const row1 = reinterpret_cast<QRgb*>(top + stride);
+    auto* const row2 = reinterpret_cast<QRgb*>(top + 2 * stride);
+    auto* const row3 = reinterpret_cast<QRgb*>(top + 3 * stride);
+    const QRgb* const ground0 = Ground_.data();
+    const QRgb* const ground1 = ground0 + Span_;
+    const QRgb* const ground2 = ground1 + Span_;
+    const QRgb* const ground3 = ground2 + Span_;
+    int x = from;
+    for (; x < markerTo; ++x) {
+        const QRgb pen = x < fillTo ? fill : marker;
+        row0[x] = pen;
+        row1[x] = pen;
+        row2[x] = pen;
+        row3[x] = pen;
     }
-    Shown_ = (Shown_ && At_ == at) || (columns.from <= 0 && columns.to >= Span_);
-    At_ = at;
+    for (; x < to; ++x) {
+        row0[x] = ground0[x];
+        row1[x] = ground1[x];
+        row2[x] = ground2[x];
+        row3[x] = ground3[x];
+    }
+    Shown_ = bar;
 }
 
 void ProgressBarPixels::DrawnOver(const QRect& area) {
     // Spelt out: every drawing of the display passes here.
-    if (Shown_ && area.left() < At_.x() + Span_ && At_.x() <= area.right() &&
-        area.top() < At_.y() + 4 && At_.y() <= area.bottom())
-        Shown_ = false;
+    if (Shown_ && area.left() < Shown_->at.x() + Span_ && Shown_->at.x() <= area.right() &&
+        area.top() < Shown_->at.y() + 4 && Shown_->at.y() <= area.bottom())
+        Shown_.reset();
 }

@@ -2,19 +2,19 @@
 
 #include "panel/direct_pixels.h"
 
-#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
-// The progress bar's four rows at ratio 1, composed beside the back buffer: the fill from the
-// bar's left end up to, not including, column m − 2, the marker over m − 2 … m + 1 (the 4-pixel
-// pens of the bar), the ground after it. While the buffer holds the last composition (nothing
-// else was drawn over it since), a marker that moved recomposes, and brings to the buffer,
-// only the columns it crossed, and a bar that did not change costs one comparison of its
-// place. GUI thread only.
+// The progress bar's four rows at ratio 1, written straight into the back buffer: the fill from
+// the bar's left end up to, not including, column m − 2, the marker over m − 2 … m + 1 (the
+// 4-pixel pens of the bar), the ground after it. While the buffer holds the bar last written
+// (nothing else was drawn over it since), a marker that moved writes only the columns it crossed,
+// and a bar that did not change costs a few comparisons. GUI thread only.
 class ProgressBarPixels {
 public:
     // Columns [from, to) of the bar.
@@ -23,34 +23,56 @@ public:
         int to = 0;
         bool empty() const { return from >= to; }
     };
-    // The rows for fill column `m` over the first `span` columns of `ground` (opaque, at ratio
-    // 1, at least span × 4 pixels). Returns the columns that may differ from the composition
-    // before (all of them when there was none, or the ground, span or colours changed).
-    Columns Compose(const QImage& ground, int span, int m, QRgb fill, QRgb marker);
-    // The columns to bring into the buffer for the bar at `at`, given those that changed: those
-    // where the buffer holds the last composition there, else all.
-    Columns ToWrite(QPoint at, Columns changed) const;
-    // Copies `columns` of the rows into `buffer` at `at` (the bar must fit there); the buffer then
-    // holds the composition there when it did before, or `columns` are all of them.
-    void CopyTo(const DirectPixels& buffer, QPoint at, Columns columns);
+    // One look of the bar: where it lies, where its marker and ground begin, its colours.
+    struct Bar {
+        QPoint at;
+        int markerFrom = 0;
+        int groundFrom = 0;
+        QRgb fill = 0;
+        QRgb marker = 0;
+        bool operator==(const Bar&) const = default;
+    };
+
+    // Takes the first `span` columns of the ground's four rows, kept until the ground or the
+    // span changes. False where they cannot be copied pixel for pixel (not opaque RGB at ratio 1,
+    // or too small): the bar is painted then.
+    // Inline, as are the two below: every refresh asks, mostly to learn that nothing changed.
+    bool UseGround(const QImage& ground, int span) {
+        if (ground.cacheKey() == GroundKey_ && span == Span_)
+            return GroundCopied_;
+        return TakeGround(ground, span);
+    }
+    // The bar at `at` with fill column `m`, over the ground in use.
+    Bar Shape(QPoint at, int m, QRgb fill, QRgb marker) const {
+        return {at, std::clamp(m - 2, 0, Span_), std::clamp(m + 2, 0, Span_), fill, marker};
+    }
+    // The columns of `bar` that the buffer does not hold: none where it holds this bar, those
+    // the marker crossed where it holds the same bar elsewhere along, all otherwise.
+    Columns Due(const Bar& bar) const {
+        if (!Shown_ || Shown_->at != bar.at || Shown_->fill != bar.fill ||
+            Shown_->marker != bar.marker)
+            return {0, Span_};
+        // Left of both markers the fill stays, right of both the ground, inside both the
+        // marker: only the columns between the old and new edges change.
+        const Bar& shown = *Shown_;
+        if (shown.markerFrom == bar.markerFrom && shown.groundFrom == bar.groundFrom)
+            return {};
+        return {std::min(shown.markerFrom, bar.markerFrom),
+                std::max(shown.groundFrom, bar.groundFrom)};
+    }
+    // Writes `columns` of `bar` into `buffer`, which must hold the whole bar's place; given the
+    // columns Due named, the buffer then holds `bar`.
+    void Write(const DirectPixels& buffer, const Bar& bar, Columns columns);
     // Something else was drawn into the buffer over `area`, or the buffer was made anew.
     void DrawnOver(const QRect& area);
-    void Forget() { Shown_ = false; }
+    void Forget() { Shown_.reset(); }
 
 private:
-    Columns All() const { return {0, Span_}; }
-    // Composes `columns` anew from the marker's place and colours as they are now.
-    void ComposeColumns(const QImage& ground, Columns columns);
-    QRgb* Row(int y) { return Pixels_.data() + std::size_t(y) * std::size_t(Span_); }
-    const QRgb* Row(int y) const { return Pixels_.data() + std::size_t(y) * std::size_t(Span_); }
+    bool TakeGround(const QImage& ground, int span);
 
-    std::vector<QRgb> Pixels_;
+    std::vector<QRgb> Ground_; // 4 rows of Span_ pixels
     int Span_ = 0;
-    int MarkerFrom_ = 0;
-    int GroundFrom_ = 0;
-    QRgb Fill_ = 0;
-    QRgb Marker_ = 0;
-    qint64 Ground_ = 0;  // the ground's cache key; 0: nothing composed
-    bool Shown_ = false; // the buffer holds the composition at At_
-    QPoint At_;
+    qint64 GroundKey_ = 0; // the ground's cache key; 0: none taken
+    bool GroundCopied_ = false;
+    std::optional<Bar> Shown_; // what the buffer holds
 };

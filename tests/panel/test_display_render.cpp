@@ -357,6 +357,70 @@ TEST(ProgressBar, BlinksGreenAndBlueWhileADigitIsAwaitedWithTheMarkerBlue) {
     EXPECT_EQ(rig.panel.Entry().BlinkPhase(), 0);
 }
 
+// The bar as a whole drawing leaves it for fraction `f`: the ground, the fill up to, not
+// including, column m − 2 and the blue marker over m − 2 … m + 1, cut off at the bar's ends.
+QImage WholeBar(float f, QRgb fill) {
+    constexpr int kSpan = 277;
+    QImage bar = Picture(PictureId::ProgressGround)
+                     .copy(0, 0, kSpan, 4)
+                     .convertToFormat(QImage::Format_RGB32);
+    const int m = static_cast<int>(std::clamp(double(f) * kSpan, -8.0, kSpan + 8.0));
+    for (int column = 0; column < std::clamp(m + 2, 0, kSpan); ++column) {
+        for (int y = 0; y < 4; ++y)
+            bar.setPixel(column, y, column < m - 2 ? fill : kBlue);
+    }
+    return bar;
+}
+
+// The bar is written in place, only the columns its marker crossed where the buffer still holds
+// it: whatever the moves, the colour changes and the drawings over it, it ends as a whole
+// drawing of it would. (A fraction above 1 asks for the device's own position.)
+TEST(ProgressBar, WrittenInPlaceItEndsAsAWholeDrawing) {
+    struct Step {
+        const char* what;
+        float f;
+        bool blink;
+        QRect drawnOver; // relative to the bar's top left; null: nothing drawn
+    };
+    const Step steps[] = {
+        {"a pixel right", 0.504f, false, {}},
+        {"a pixel left", 0.5f, false, {}},
+        {"far left", 0.1f, false, {}},
+        {"to the left end", 0.0f, false, {}},
+        {"beyond the left end", -0.5f, false, {}},
+        {"back in", 0.3f, false, {}},
+        {"to the right end, the marker cut off", 1.0f, false, {}},
+        {"back from the right end", 0.9f, false, {}},
+        {"blinking in place", 0.9f, true, {}},
+        {"blinking, moved", 0.6f, true, {}},
+        {"blinking, moved again", 0.65f, true, {}},
+        {"the blink over", 0.65f, false, {}},
+        {"drawn over behind the marker, then moved", 0.7f, false, QRect(20, 0, 40, 4)},
+        {"drawn over ahead of the marker, in place", 0.7f, false, QRect(230, 1, 10, 2)},
+        {"only its bottom row drawn over, then moved", 0.75f, false, QRect(0, 3, 277, 5)},
+        {"drawn over from its left, in place", 0.75f, false, QRect(-5, -2, 6, 3)},
+    };
+    DisplayRig rig;
+    rig.playFrom(5, 3, 27);
+    rig.paint();
+    const QRect bar = Edges(100, 104, 377, 108);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.blink)
+            PanelProbe::Entry(rig.panel).AwaitSecondDigit();
+        else
+            PanelProbe::Entry(rig.panel).StopBlink();
+        if (!step.drawnOver.isNull()) {
+            const QRect area = step.drawnOver.translated(bar.topLeft());
+            QPainter(&PanelProbe::BackBuffer(rig.panel)).fillRect(area, Qt::red);
+            PanelProbe::ShowArea(rig.panel, area);
+        }
+        rig.panel.DrawProgressBar(step.f);
+        const bool blue = (rig.panel.Entry().BlinkPhase() & 1) != 0;
+        EXPECT_EQ(rig.buffer().copy(bar), WholeBar(step.f, blue ? kBlue : kGreen));
+    }
+}
+
 // The test player's mixer: a fader of 100 steps at half volume.
 TEST(VolumeBar, GreyBarGreenLevelBlueMarkFixedByItsFirstDrawing) {
     DisplayRig rig;
