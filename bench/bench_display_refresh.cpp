@@ -6,7 +6,10 @@
 // drive queries: the ones a real tick makes, inside the refresh, are timed. Only the refresh
 // is timed, by the steady clock around it: pausing the benchmark's timer reads the process's
 // CPU clock, a system call that would add about a microsecond to every row. The counter gives
-// the pictures copied per refresh.
+// the pictures copied per refresh. The ratios come from a fourth benchmark that times the three
+// kinds in turn within each iteration, as a playing disc meets them, so that a shared machine
+// whose speed drifts from second to second weighs on both sides of a ratio alike; the first
+// three, run apart, give each kind's own time.
 
 #include "cd/cd_control.h"
 #include "panel/player_panel.h"
@@ -67,6 +70,47 @@ void BM_PollTickRefresh(benchmark::State& state, Change change) {
                            benchmark::Counter::kAvgIterations);
 }
 
+// One tick of each kind per iteration: the seconds move, the same second again, a full redraw.
+// A refresh of a quarter microsecond is timed by a clock whose two reads cost a sizeable part
+// of it (tens of nanoseconds on a virtual machine): an empty interval is timed beside each, and
+// its mean taken off every side of the ratios.
+void BM_PollTickInTurn(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    PlayingPanel rig;
+    int second = 27;
+    Clock::duration secondsOnly{}, nothing{}, full{}, empty{};
+    const auto timed = [&](Clock::duration& sum) {
+        const auto start = Clock::now();
+        rig.panel.RefreshDisplay(false);
+        const auto end = Clock::now();
+        sum += end - start;
+        return end - start;
+    };
+    for (auto _ : state) {
+        second = second == 27 ? 28 : 27;
+        rig.playAt(second);
+        auto spent = timed(secondsOnly);
+        rig.playAt(second);
+        spent += timed(nothing);
+        rig.playAt(second);
+        PanelProbe::Model(rig.panel).RequestFullRedraw();
+        spent += timed(full);
+        const auto start = Clock::now();
+        empty += Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+    }
+    const auto net = [&](Clock::duration sum) {
+        return std::chrono::duration<double>(sum - empty).count();
+    };
+    if (net(full) > 0) {
+        state.counters["seconds_only_per_full"] = net(secondsOnly) / net(full);
+        state.counters["nothing_per_full"] = net(nothing) / net(full);
+    }
+    state.counters["clock_ns"] =
+        benchmark::Counter(std::chrono::duration<double, std::nano>(empty).count(),
+                           benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK_CAPTURE(BM_PollTickRefresh, seconds_only, Change::SecondsOnly)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
@@ -76,6 +120,7 @@ BENCHMARK_CAPTURE(BM_PollTickRefresh, full_redraw, Change::FullRedraw)
 BENCHMARK_CAPTURE(BM_PollTickRefresh, nothing_changed, Change::Nothing)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PollTickInTurn)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -91,8 +136,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     return RunSideBySide(
         argc, argv,
-        {{"seconds only ÷ full redraw", "BM_PollTickRefresh/seconds_only/manual_time",
-          "BM_PollTickRefresh/full_redraw/manual_time", "goal ≤ 0.1"},
-         {"nothing changed ÷ full redraw", "BM_PollTickRefresh/nothing_changed/manual_time",
+        {{"seconds only ÷ full redraw", "BM_PollTickInTurn/manual_time", "", "goal ≤ 0.1",
+          "seconds_only_per_full"},
+         {"nothing changed ÷ full redraw", "BM_PollTickInTurn/manual_time", "", "",
+          "nothing_per_full"},
+         {"seconds only ÷ full redraw, run apart", "BM_PollTickRefresh/seconds_only/manual_time",
           "BM_PollTickRefresh/full_redraw/manual_time", ""}});
 }
