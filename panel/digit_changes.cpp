@@ -5,12 +5,6 @@
 
 namespace {
 
-bool CopiedPixelForPixel(const QImage& picture) {
-    return picture.devicePixelRatio() == 1.0 &&
-           (picture.format() == QImage::Format_RGB32 ||
-            picture.format() == QImage::Format_ARGB32_Premultiplied);
-}
-
 // Each row of a run is a move or two of a fixed size (and as many for its twin); a call to
 // copy each exact span would cost more than its pixels. The run is read before its rows are
 // written: the writes may alias anything, and would make every row read it again.
@@ -79,7 +73,8 @@ void DigitChanges::Learn(PairChanges& changes, const QImage& shown, const QImage
     changes.stride = 0;
     changes.size = wanted.size();
     changes.copyable = shown.size() == wanted.size() && wanted.width() >= kWide &&
-                       CopiedPixelForPixel(shown) && CopiedPixelForPixel(wanted);
+                       DirectPixels::CopiedPixelForPixel(shown) &&
+                       DirectPixels::CopiedPixelForPixel(wanted);
     if (!changes.copyable)
         return;
     changes.picture = wanted.constBits();

@@ -16,6 +16,12 @@ struct DirectPixels {
     qsizetype stride = 0;
     QSize size;
 
+    // Whether an opaque `picture`'s pixels are the buffer's pixels when copied there.
+    static bool CopiedPixelForPixel(const QImage& picture) {
+        return picture.devicePixelRatio() == 1.0 &&
+               (picture.format() == QImage::Format_RGB32 ||
+                picture.format() == QImage::Format_ARGB32_Premultiplied);
+    }
     static std::optional<DirectPixels> Of(QImage& image) {
         if (image.format() != QImage::Format_RGB32 || image.devicePixelRatio() != 1.0)
             return std::nullopt;

@@ -7,10 +7,8 @@ bool ProgressBarPixels::TakeGround(const QImage& ground, int span) {
     Shown_.reset();
     GroundKey_ = ground.cacheKey();
     Span_ = span;
-    GroundCopied_ = span > 0 && ground.devicePixelRatio() == 1.0 && ground.width() >= span &&
-                    ground.height() >= 4 &&
-                    (ground.format() == QImage::Format_RGB32 ||
-                     ground.format() == QImage::Format_ARGB32_Premultiplied);
+    GroundCopied_ = span > 0 && ground.width() >= span && ground.height() >= 4 &&
+                    DirectPixels::CopiedPixelForPixel(ground);
     Ground_.clear();
     if (!GroundCopied_)
         return false;
