@@ -75,6 +75,8 @@ protected:
 
     void startProgram(const QStringList& extra = {}) {
         program_.setProcessEnvironment(environment_);
+        // What the program says on its way out is the first clue when it ends badly.
+        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program_.start(kProgram, QStringList{QStringLiteral("--virtual")} + extra);
         ASSERT_TRUE(program_.waitForStarted(kDeadlineMs));
     }
