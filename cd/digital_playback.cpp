@@ -65,7 +65,8 @@ public:
     void writerLoop();
     // GUI thread, once: ends both loops; no notice is posted after it.
     void shutdown();
-    // Whether the reader has left its loop within `deadline`.
+    // Whether the reader has left its loop: at once when it is not in the drive, however long
+    // the scheduler takes to run it, and otherwise within `deadline` of the read.
     bool awaitReader(std::chrono::milliseconds deadline);
 
 private:
@@ -93,6 +94,7 @@ private:
     std::condition_variable readerDoneCv_;
     bool quit_ = false;
     bool readerDone_ = false;
+    bool reading_ = false; // the reader is in the drive, with m_ released
 
     uint64_t plays_ = 0;
     uint64_t play_ = 0; // the play whose end may still be reported
@@ -188,7 +190,8 @@ void DigitalPlayback::Engine::shutdown() {
 
 bool DigitalPlayback::Engine::awaitReader(std::chrono::milliseconds deadline) {
     std::unique_lock lock(m_);
-    return readerDoneCv_.wait_for(lock, deadline, [this] { return readerDone_; });
+    readerDoneCv_.wait(lock, [this] { return readerDone_ || reading_; });
+    return readerDone_ || readerDoneCv_.wait_for(lock, deadline, [this] { return readerDone_; });
 }
 
 void DigitalPlayback::Engine::play(std::shared_ptr<SectorSource> source, int firstLba, int endLba,
@@ -313,6 +316,7 @@ void DigitalPlayback::Engine::readerLoop() {
         lastFeed = feed;
         const std::shared_ptr<SectorSource> source = source_;
         const std::stop_token stop = stop_.get_token();
+        reading_ = true;
         lock.unlock();
 
         Chunk chunk;
@@ -320,6 +324,7 @@ void DigitalPlayback::Engine::readerLoop() {
         const SectorSource::Result result = source->read(lba, count, chunk.samples.data(), stop);
 
         lock.lock();
+        reading_ = false;
         if (feed != feed_) {
             continue; // a new play or a stop came while reading
         }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 // The real program on a private session bus, driven by a real media-control client
@@ -69,14 +70,16 @@ protected:
             program_.kill();
             program_.waitForFinished(5000);
         }
+        // What the program said is the first clue when it ended badly.
+        if (HasFailure())
+            std::fprintf(stderr, "the program's messages:\n%s\n",
+                         program_.readAllStandardError().constData());
         if (!watchName_.isEmpty())
             QDBusConnection::disconnectFromBus(watchName_);
     }
 
     void startProgram(const QStringList& extra = {}) {
         program_.setProcessEnvironment(environment_);
-        // What the program says on its way out is the first clue when it ends badly.
-        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program_.start(kProgram, QStringList{QStringLiteral("--virtual")} + extra);
         ASSERT_TRUE(program_.waitForStarted(kDeadlineMs));
     }
