@@ -26,6 +26,7 @@ public:
     DriveError trackCount(int& count) override { return drive_.trackCount(count); }
     DriveError currentTrack(int& track) override { return drive_.currentTrack(track); }
     DriveError position(MinSec& position) override { return drive_.position(position); }
+    DriveError headPlace(HeadPlace& place) override { return drive_.headPlace(place); }
     DriveError trackStart(int track, MinSec& start) override {
         return drive_.trackStart(track, start);
     }

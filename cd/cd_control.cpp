@@ -204,9 +204,9 @@ uint32_t CDControl::GetCurrentTrack() {
 }
 
 CDControl::TTimeInfo& CDControl::GetTimeInfo(int32_t item, int32_t flags, int32_t track,
-                                             bool* answered) {
+                                             bool* answered, int* headTrack) {
     // A failed query is not reported and leaves the last answer in place.
-    const std::optional<TTimeInfo> answer = QueryTimeInfo(item, flags, track);
+    const std::optional<TTimeInfo> answer = QueryTimeInfo(item, flags, track, headTrack);
     if (answer) {
         TimeInfo = *answer;
     } else {
@@ -219,7 +219,7 @@ CDControl::TTimeInfo& CDControl::GetTimeInfo(int32_t item, int32_t flags, int32_
 }
 
 std::optional<CDControl::TTimeInfo> CDControl::QueryTimeInfo(int32_t item, int32_t flags,
-                                                             int32_t track) {
+                                                             int32_t track, int* headTrack) {
     if (!IsReady()) {
         return std::nullopt;
     }
@@ -231,7 +231,14 @@ std::optional<CDControl::TTimeInfo> CDControl::QueryTimeInfo(int32_t item, int32
 
     MinSec answer;
     DriveError error = DriveError::Failed;
-    if (item == StatusPosition) {
+    if (item == StatusPosition && !perTrack && headTrack != nullptr) {
+        HeadPlace place;
+        error = drive_.headPlace(place);
+        if (error == DriveError::None) {
+            answer = place.position;
+            *headTrack = place.track;
+        }
+    } else if (item == StatusPosition) {
         error = perTrack ? drive_.trackStart(ofTrack, answer) : drive_.position(answer);
     } else if (item == StatusLength) {
         error = perTrack ? drive_.trackLength(ofTrack, answer) : drive_.discLength(answer);

@@ -69,11 +69,15 @@ public:
     int32_t GetNumTracks();
     uint32_t GetCurrentTrack();
     // The shared record with the drive's answer; a failed query leaves the last answer in it.
-    // `answered`, when given, tells which of the two it holds.
-    TTimeInfo& GetTimeInfo(int32_t item, int32_t flags, int32_t track, bool* answered = nullptr);
+    // `answered`, when given, tells which of the two it holds. `headTrack`, when given, is
+    // set to the track under the head from the same reading where the disc position was read
+    // from the drive, and left alone otherwise.
+    TTimeInfo& GetTimeInfo(int32_t item, int32_t flags, int32_t track, bool* answered = nullptr,
+                           int* headTrack = nullptr);
     // The same query for callers outside the panel (the media controls): the answer, or none
     // when the drive gave none, and the shared record is left alone.
-    std::optional<TTimeInfo> QueryTimeInfo(int32_t item, int32_t flags, int32_t track);
+    std::optional<TTimeInfo> QueryTimeInfo(int32_t item, int32_t flags, int32_t track,
+                                           int* headTrack = nullptr);
     DriveError PlayRange(uint8_t fromTrack, uint8_t toTrack, uint8_t fromMinutes,
                          uint8_t fromSeconds, uint8_t toSeconds,
                          std::chrono::milliseconds fadeIn = {});

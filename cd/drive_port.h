@@ -47,6 +47,12 @@ struct MinSec {
     int seconds = 0;
 };
 
+// Where the head is: the track under it, counted from 1, and its position on the disc.
+struct HeadPlace {
+    int track = 0;
+    MinSec position;
+};
+
 // A position inside a track: track counted from 1, minutes and seconds from the track start.
 struct TrackPosition {
     int track = 0;
@@ -94,6 +100,13 @@ public:
     virtual DriveError currentTrack(int& track) = 0;
 
     virtual DriveError position(MinSec& position) = 0; // on the disc
+    // Both of the above from one reading of the head, which a backend whose head moves on
+    // another thread gives consistently: the poll asks it every second.
+    virtual DriveError headPlace(HeadPlace& place) {
+        if (const DriveError error = currentTrack(place.track); error != DriveError::None)
+            return error;
+        return position(place.position);
+    }
     virtual DriveError trackStart(int track, MinSec& start) = 0;
     virtual DriveError trackLength(int track, MinSec& length) = 0;
     virtual DriveError discLength(MinSec& length) = 0;

@@ -226,6 +226,15 @@ DriveError VirtualDrive::position(MinSec& position) {
     return DriveError::None;
 }
 
+DriveError VirtualDrive::headPlace(HeadPlace& place) {
+    if (const DriveError error = s_->usable(true); error != DriveError::None)
+        return error;
+    const int lba = s_->headLba();
+    place.track = 1 + TrackIndexAt(*s_->readable(), lba);
+    place.position = FramesToMinSec(lba + kLeadInFrames);
+    return DriveError::None;
+}
+
 DriveError VirtualDrive::trackStart(int track, MinSec& start) {
     if (const DriveError error = s_->usable(true); error != DriveError::None)
         return error;

@@ -139,6 +139,7 @@ void TWakoraDlgClient::RefreshDisplay(bool given, const std::array<int, 10>* dig
         DrawProgressBar(2.0f, pixels);
     // The position read for the digits was this refresh's only.
     TickPosition_.reset();
+    TickTrack_.reset();
     NoteDisplayChange(*this);
 }
 
@@ -153,11 +154,14 @@ std::array<int, 10> TWakoraDlgClient::DigitValues() {
         int position = bounds->start;
         if (!DiscStands()) {
             bool answered = false;
-            position = Seconds(CDDevice.GetTimeInfo(CDControl::StatusPosition,
-                                                    CDControl::StatusItem, 0, &answered));
+            int headTrack = 0;
+            position = Seconds(CDDevice.GetTimeInfo(
+                CDControl::StatusPosition, CDControl::StatusItem, 0, &answered, &headTrack));
             // The progress bar of the same refresh shows the same moment.
             if (answered)
                 TickPosition_ = position;
+            if (headTrack != 0)
+                TickTrack_ = headTrack;
         }
         Model_.TakePosition(position, *bounds, State.TrackTime != 0);
     }
@@ -217,7 +221,8 @@ void TWakoraDlgClient::RedrawIndicators() {
 float TWakoraDlgClient::TrackFraction() {
     if (DiscStands())
         return 0.0f;
-    const int32_t track = static_cast<int32_t>(CDDevice.GetCurrentTrack() & 0xff);
+    const int32_t track = static_cast<int32_t>(
+        (TickTrack_ ? static_cast<uint32_t>(*TickTrack_) : CDDevice.GetCurrentTrack()) & 0xff);
     // The track's start and length are the disc's and were kept with the track table; the
     // drive is asked only where it gave no answer then.
     constexpr int32_t perTrack = CDControl::StatusItem | CDControl::StatusTrack;

@@ -370,6 +370,7 @@ private:
     DigitChanges DigitChanges_;
     // The disc position the digits of the refresh under way were read at.
     std::optional<int> TickPosition_;
+    std::optional<int> TickTrack_; // the drive's track of the same reading
     bool PaintPending = true;
     bool Painted = false;
     std::string MusicBoxIniName;

@@ -142,6 +142,17 @@ DriveError CdioDrive::position(MinSec& position) {
     return error;
 }
 
+DriveError CdioDrive::headPlace(HeadPlace& place) {
+    DriveError error;
+    if (const DiscSession* d = disc(error)) {
+        // The playback moves the head on its own threads: one reading for both answers.
+        const int lba = playback_->positionLba();
+        place.track = d->trackAt(lba) + 1;
+        place.position = FramesToMinSec(lba + kLeadInFrames);
+    }
+    return error;
+}
+
 DriveError CdioDrive::trackStart(int track, MinSec& start) {
     DriveError error;
     const DiscSession* d = disc(error);

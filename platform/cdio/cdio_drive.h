@@ -36,6 +36,7 @@ public:
     DriveError trackCount(int& count) override;
     DriveError currentTrack(int& track) override;
     DriveError position(MinSec& position) override;
+    DriveError headPlace(HeadPlace& place) override;
     DriveError trackStart(int track, MinSec& start) override;
     DriveError trackLength(int track, MinSec& length) override;
     DriveError discLength(MinSec& length) override;

@@ -459,3 +459,28 @@ TEST(DriveErrorText, EveryErrorHasItsOwnShortSentence) {
     EXPECT_EQ(texts.size(), 7u);
     EXPECT_NE(DefaultDriveErrorText(static_cast<DriveError>(999)).find("999"), std::string::npos);
 }
+
+// The poll reads the head once for its track and position: the answer is the two questions'.
+TEST_F(VirtualDriveTest, TheHeadsPlaceIsItsTrackAndPositionAcrossATrackBoundary) {
+    // Track 1 ends 3:42 and 17 frames (227 ms) into the disc's audio.
+    ASSERT_EQ(drive.play(ToEnd({1, 3, 40})), DriveError::None);
+    const milliseconds start = time.monotonic();
+    std::vector<int> tracks;
+    for (const milliseconds at : {0ms, 2000ms, 2226ms, 2227ms, 2300ms, 5000ms}) {
+        SCOPED_TRACE(at.count());
+        time.advance(start + at - time.monotonic());
+        HeadPlace place;
+        ASSERT_EQ(drive.headPlace(place), DriveError::None);
+        EXPECT_EQ(place.track, track());
+        EXPECT_EQ(place.position.minutes * 60 + place.position.seconds, positionSeconds());
+        tracks.push_back(place.track);
+    }
+    EXPECT_EQ(tracks.front(), 1);
+    EXPECT_EQ(tracks.back(), 2);
+
+    ASSERT_EQ(drive.openDoor(), DriveError::None);
+    HeadPlace place;
+    MinSec position;
+    EXPECT_EQ(drive.headPlace(place), drive.position(position));
+    EXPECT_NE(drive.headPlace(place), DriveError::None);
+}

@@ -222,6 +222,25 @@ TEST(DisplayRefresh, TheProgressBarIsDrawnOnlyWhenItsPixelsWouldChange) {
     }
 }
 
+// The drive moves on into the next track before the poll takes it in: the bar tells the
+// drive's track, read with the position it shows.
+TEST(DisplayRefresh, TheProgressBarFollowsTheTrackOfTheDrivesOwnReading) {
+    const QRect bar = Edges(100, 104, 377, 108);
+    DisplayRig expected;
+    expected.playFrom(5, 0, 2);
+    expected.paint();
+
+    DisplayRig rig;
+    rig.playFrom(4, 4, 3);
+    rig.paint();
+    // Where the drive has got to by itself, past the end of track 4 (4:05).
+    ASSERT_EQ(rig.player.drive->play(PlayRequest{TrackPosition{5, 0, 2}, std::nullopt}),
+              DriveError::None);
+    ASSERT_EQ(rig.cd.CurrentTrack, 4);
+    rig.panel.RefreshDisplay(false);
+    EXPECT_EQ(rig.buffer().copy(bar), expected.buffer().copy(bar));
+}
+
 TEST(DisplayRefresh, GivenDigitsAreShownAsTheyCome) {
     DisplayRig rig;
     rig.playFrom(5, 3, 27);
