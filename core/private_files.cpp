@@ -44,11 +44,3 @@ int OpenPrivateFile(const QString& path, int flags) {
     }
     return fd;
 }
-
-bool RestrictToOwner(const QString& path) {
-    const int fd = OpenPrivateFile(path, O_WRONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}

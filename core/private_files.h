@@ -15,8 +15,3 @@ bool MakePrivateDirectory(const QString& path);
 // opened for writing is set to 0600 (a mode from an older umask is put right). The file
 // descriptor, or -1 with errno set (ELOOP: the path is a symbolic link).
 int OpenPrivateFile(const QString& path, int flags);
-
-// Sets an existing file of the program's to mode 0600, never through a symbolic link: for
-// files that another library creates with the umask's mode (a lock file). False when the
-// path is a link or cannot be opened.
-bool RestrictToOwner(const QString& path);

@@ -1,6 +1,5 @@
 #include "platform/cdio/drive_factory.h"
 
-#include "cd/audible_virtual_drive.h"
 #include "platform/cdio/analog_playback.h"
 #include "platform/cdio/cdio_drive.h"
 #include "platform/cdio/digital_disc_playback.h"
@@ -33,13 +32,6 @@ std::unique_ptr<DrivePort> PhysicalCdDrive(const std::string& device, bool analo
 }
 
 } // namespace
-
-std::unique_ptr<DrivePort> CreateDrive(const DriveChoice& choice, TimeService& time,
-                                       AudioSink& sink) {
-    if (std::unique_ptr<DrivePort> drive = CreateCdDrive(choice, sink))
-        return drive;
-    return std::make_unique<AudibleVirtualDrive>(time, VirtualDrive::DemoDisc(), sink);
-}
 
 std::unique_ptr<DrivePort> CreateCdDrive(const DriveChoice& choice, AudioSink& sink) {
     switch (choice.kind) {

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
-// The drive the choice names, as CreateDrive() makes it, with the CD adapter loaded as its
-// module only when the choice may need it (not for the virtual drive). When the module cannot
-// be loaded, the virtual drive with its demo disc, and `notice` says why in words (empty
-// otherwise). `sink` plays the digital audio and must outlive the drive. GUI thread.
+// The drive the choice names: CreateCdDrive()'s, through the CD adapter loaded as its module
+// only when the choice may need it (not for the virtual drive); where that gives none, the
+// virtual drive with its demo disc (heard through `sink`), so the player always has something
+// to play. When the module cannot be loaded, the virtual drive too, and `notice` says why in
+// words (empty otherwise). `sink` plays the digital audio and must outlive the drive. GUI
+// thread.
 std::unique_ptr<DrivePort> OpenDrive(const DriveChoice& choice, TimeService& time, AudioSink& sink,
                                      std::string& notice);

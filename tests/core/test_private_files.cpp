@@ -100,17 +100,6 @@ TEST(PrivateFiles, AnOlderFilesModeIsPutRightWhenItIsWritten) {
     ASSERT_GE(fd, 0);
     ::close(fd);
     EXPECT_EQ(Mode(path), 0600u);
-
-    // The same for a file that somebody else's code made.
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-    EXPECT_TRUE(RestrictToOwner(path));
-    EXPECT_EQ(Mode(path), 0600u);
-    ASSERT_TRUE(QFile::link(path, root.filePath("link")));
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-    EXPECT_FALSE(RestrictToOwner(root.filePath("link")));
-    EXPECT_EQ(Mode(path), 0644u);
-    EXPECT_FALSE(RestrictToOwner(root.filePath("missing")));
-    EXPECT_FALSE(QFile::exists(root.filePath("missing")));
 }
 
 } // namespace

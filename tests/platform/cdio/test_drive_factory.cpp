@@ -2,6 +2,7 @@
 #include "cd/virtual_drive.h"
 #include "disc_images.h"
 #include "platform/cdio/drive_factory.h"
+#include "platform/cdio/drive_opening.h"
 #include "support/recording_sink.h"
 #include "support/virtual_time.h"
 
@@ -85,8 +86,12 @@ TEST(DriveFactory, AnImageOrTheVirtualDriveAsChosen) {
         {{DriveChoice::Kind::Virtual, ""}, DiscIdentity(VirtualDrive::DemoDisc())},
     };
     for (const Case& c : cases) {
-        const std::unique_ptr<DrivePort> drive = CreateDrive(c.choice, time, sink);
+        std::string notice;
+        const std::unique_ptr<DrivePort> drive = c.choice.kind == DriveChoice::Kind::Virtual
+                                                     ? OpenDrive(c.choice, time, sink, notice)
+                                                     : CreateCdDrive(c.choice, sink);
         ASSERT_TRUE(drive);
+        EXPECT_EQ(notice, "");
         uint32_t id = 0;
         ASSERT_EQ(drive->open(id), DriveError::None);
         std::string identity;
@@ -107,7 +112,8 @@ TEST(DriveFactory, AnImageOrTheVirtualDriveAsChosen) {
     };
     for (const Unusable& u : unusable) {
         SCOPED_TRACE(u.choice.path);
-        const std::unique_ptr<DrivePort> drive = CreateDrive(u.choice, time, sink);
+        const std::unique_ptr<DrivePort> drive = CreateCdDrive(u.choice, sink);
+        ASSERT_TRUE(drive);
         uint32_t id = 0;
         EXPECT_EQ(drive->open(id), DriveError::Failed);
         EXPECT_NE(drive->errorText(DriveError::Failed).find(u.says), std::string::npos)
@@ -115,4 +121,26 @@ TEST(DriveFactory, AnImageOrTheVirtualDriveAsChosen) {
         DriveMode mode;
         EXPECT_EQ(drive->mode(mode), DriveError::NotOpen);
     }
+}
+
+// Beside a test program there is no module directory: a start whose CD support is missing
+// plays the demo disc and says why, and the virtual drive never needs the module.
+TEST(DriveFactory, WithoutItsModuleTheVirtualDriveIsPlayedAndTheNoticeSaysWhy) {
+    VirtualTime time;
+    RecordingSink sink;
+    sink.open();
+    QTemporaryDir dir;
+    const DriveChoice image{DriveChoice::Kind::Image,
+                            WriteCueImage(QDir(dir.path()), "disc", {{300}}).toStdString()};
+    EXPECT_FALSE(CreateCdDrive(DriveChoice{DriveChoice::Kind::Virtual, ""}, sink));
+
+    std::string notice;
+    const std::unique_ptr<DrivePort> drive = OpenDrive(image, time, sink, notice);
+    ASSERT_TRUE(drive);
+    EXPECT_NE(notice.find("spindlo-cdio.so"), std::string::npos) << notice;
+    uint32_t id = 0;
+    ASSERT_EQ(drive->open(id), DriveError::None);
+    std::string identity;
+    EXPECT_EQ(drive->identity(identity), DriveError::None);
+    EXPECT_EQ(identity, std::to_string(DiscIdentity(VirtualDrive::DemoDisc())));
 }
