@@ -137,6 +137,17 @@ public:
     virtual DriveError identity(std::string& decimal) = 0;
     // At most 255 characters.
     virtual std::string errorText(DriveError error) const = 0;
+
+protected:
+    // For a backend that overrides headPlace with its own one reading: currentTrack and
+    // position answered from it, `part` of the place.
+    template <typename T> DriveError fromHead(T HeadPlace::*part, T& answer) {
+        HeadPlace place;
+        const DriveError error = headPlace(place);
+        if (error == DriveError::None)
+            answer = place.*part;
+        return error;
+    }
 };
 
 // The default texts of the error values, for backends that have nothing more precise.

@@ -212,18 +212,11 @@ DriveError VirtualDrive::trackCount(int& count) {
 }
 
 DriveError VirtualDrive::currentTrack(int& track) {
-    if (const DriveError error = s_->usable(true); error != DriveError::None)
-        return error;
-    const DiscToc& toc = *s_->readable();
-    track = 1 + TrackIndexAt(toc, s_->headLba());
-    return DriveError::None;
+    return fromHead(&HeadPlace::track, track);
 }
 
 DriveError VirtualDrive::position(MinSec& position) {
-    if (const DriveError error = s_->usable(true); error != DriveError::None)
-        return error;
-    position = FramesToMinSec(s_->headLba() + kLeadInFrames);
-    return DriveError::None;
+    return fromHead(&HeadPlace::position, position);
 }
 
 DriveError VirtualDrive::headPlace(HeadPlace& place) {

@@ -129,17 +129,11 @@ DriveError CdioDrive::trackCount(int& count) {
 }
 
 DriveError CdioDrive::currentTrack(int& track) {
-    DriveError error;
-    if (const DiscSession* d = disc(error))
-        track = d->trackAt(playback_->positionLba()) + 1;
-    return error;
+    return fromHead(&HeadPlace::track, track);
 }
 
 DriveError CdioDrive::position(MinSec& position) {
-    DriveError error;
-    if (disc(error))
-        position = FramesToMinSec(playback_->positionLba() + kLeadInFrames);
-    return error;
+    return fromHead(&HeadPlace::position, position);
 }
 
 DriveError CdioDrive::headPlace(HeadPlace& place) {
